@@ -104,22 +104,49 @@ TEST(MeasureOptionsTest, MistakesAreNamedInTheMessage)
         {{"--address", "256"}, "'256'"},
         {{"--count"}, "count"},
         {{"out.csv"}, "'out.csv'"},
+        {{"--mqtt", "http://broker/lab"}, "'http://broker/lab'"},
+        {{"--mqtt", "mqtt:///lab"}, "no host"},
+        {{"--mqtt", "mqtt://broker:0/lab"}, "port"},
+        {{"--mqtt", "mqtt://anna:pw0@broker/lab"}, "--mqtt-password-file"},
+        {{"--mqtt-password-file", "/p"}, "needs --mqtt"},
+        {{"--mqtt", "mqtt://broker/lab", "--mqtt-ca-file", "/ca.crt"}, "mqtts://"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words.join(' ').toStdString());
         const MeasureCommandLine parsed = ParseMeasureCommandLine(c.words);
         EXPECT_TRUE(parsed.error.contains(QLatin1String(c.named))) << parsed.error.toStdString();
         EXPECT_FALSE(parsed.error.contains(QLatin1Char('\n')));
+        EXPECT_FALSE(parsed.error.contains(QLatin1String("pw0"))) << "no password repeated";
     }
+}
+
+TEST(MeasureOptionsTest, BrokerFromTheUrlAndItsFiles)
+{
+    EXPECT_FALSE(ParseMeasureCommandLine({}).options.broker.has_value());
+    const MeasureCommandLine parsed =
+        ParseMeasureCommandLine({"--mqtt", "mqtts://anna@broker.lab:8884/lab/hall",
+                                 "--mqtt-password-file", "/p", "--mqtt-ca-file", "/ca.crt"});
+    ASSERT_TRUE(parsed.error.isEmpty()) << parsed.error.toStdString();
+    ASSERT_TRUE(parsed.options.broker.has_value());
+    const BrokerSettings& broker = *parsed.options.broker;
+    EXPECT_EQ(broker.host, QStringLiteral("broker.lab"));
+    EXPECT_EQ(broker.port, 8884);
+    EXPECT_EQ(broker.user, QStringLiteral("anna"));
+    EXPECT_EQ(broker.prefix, QStringLiteral("lab/hall"));
+    EXPECT_TRUE(broker.tls);
+    EXPECT_EQ(broker.passwordFile, QStringLiteral("/p"));
+    EXPECT_EQ(broker.caFile, QStringLiteral("/ca.crt"));
+    EXPECT_TRUE(broker.password.isEmpty()) << "read when the command starts";
 }
 
 TEST(MeasureOptionsTest, HelpListsEveryOption)
 {
     const QString help = MeasureHelp(QStringLiteral("qpa3600"));
     EXPECT_TRUE(help.startsWith(QLatin1String("Usage: qpa3600 measure [options]\n")));
-    for (const char* option : {"--help", "--port COMn", "--device PATH", "--url URL", "--baud N",
-                               "--address N", "--count N", "--interval SECONDS",
-                               "--format csv|json", "--harmonics", "--timeout SECONDS"})
+    for (const char* option :
+         {"--help", "--port COMn", "--device PATH", "--url URL", "--baud N", "--address N",
+          "--count N", "--interval SECONDS", "--format csv|json", "--harmonics",
+          "--timeout SECONDS", "--mqtt URL", "--mqtt-password-file FILE", "--mqtt-ca-file FILE"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 }
 

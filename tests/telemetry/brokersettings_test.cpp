@@ -1,0 +1,160 @@
+#include "brokersettings.h"
+#include "inifile.h"
+#include "instrumentname.h"
+#include "mqttpublisher.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct UrlCase {
+    const char* url;
+    BrokerUrlError error;
+    const char* host = "";
+    int port = 0;
+    const char* prefix = "";
+    const char* user = "";
+    bool tls = false;
+};
+
+TEST(BrokerUrlTest, ReadsTheFormsAndRefusesTheRest)
+{
+    const UrlCase cases[] = {
+        {"mqtt://broker.lab/bench", BrokerUrlError::None, "broker.lab", 0, "bench"},
+        {"mqtt://anna@127.0.0.1:1884/lab/hall-2/", BrokerUrlError::None, "127.0.0.1", 1884,
+         "lab/hall-2", "anna"},
+        {"MQTTS://anna@broker.lab:8884/x", BrokerUrlError::None, "broker.lab", 8884, "x", "anna",
+         true},
+        {"mqtt://broker.lab", BrokerUrlError::None, "broker.lab", 0, ""},
+        {"http://broker.lab/bench", BrokerUrlError::Scheme},
+        {"broker.lab:1883/bench", BrokerUrlError::Scheme},
+        {"", BrokerUrlError::Scheme},
+        {"mqtt:///bench", BrokerUrlError::NoHost},
+        {"mqtt://:1883/bench", BrokerUrlError::NoHost},
+        {"mqtt://broker.lab:99999/bench", BrokerUrlError::Port},
+        {"mqtt://broker.lab:x/bench", BrokerUrlError::Port},
+        {"mqtt://anna:secret@broker.lab/bench", BrokerUrlError::Password},
+        {"mqtt://broker.lab/bench/#", BrokerUrlError::Prefix},
+        {"mqtt://broker.lab/+/x", BrokerUrlError::Prefix},
+    };
+    for (const UrlCase& c : cases) {
+        SCOPED_TRACE(c.url);
+        BrokerSettings settings;
+        ASSERT_EQ(ParseBrokerUrl(QString::fromUtf8(c.url), settings), c.error);
+        if (c.error != BrokerUrlError::None)
+            continue;
+        EXPECT_EQ(settings.host, QLatin1String(c.host));
+        EXPECT_EQ(settings.port, c.port);
+        EXPECT_EQ(settings.prefix, QLatin1String(c.prefix));
+        EXPECT_EQ(settings.user, QLatin1String(c.user));
+        EXPECT_EQ(settings.tls, c.tls);
+        EXPECT_EQ(settings.effectivePort(), c.port != 0 ? c.port : c.tls ? 8883 : 1883);
+    }
+}
+
+class BrokerFilesTest : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(BrokerFilesTest, SettingsSectionWithDefaultsAndInvalidValuesNamed)
+{
+    const IniFile none(write(QStringLiteral("empty.ini"), ""));
+    const SavedBrokerSettings defaults = ReadBrokerSettings(none);
+    EXPECT_FALSE(defaults.settings.enabled());
+    EXPECT_EQ(defaults.settings.qos, 1);
+    EXPECT_EQ(defaults.settings.queueLimit, 10000);
+    EXPECT_TRUE(defaults.invalidKeys.isEmpty());
+
+    const IniFile sysSet(write(QStringLiteral("SysSet.ini"),
+                               "[CommPort]\r\nPort=3\r\n[mqtt]\r\nHost = broker.lab\r\n"
+                               "Port=8884\r\nClientId=bench-7\r\nTopicPrefix=lab/hall\r\n"
+                               "User=anna\r\nPasswordFile=/etc/qpa/pw\r\nTls=1\r\n"
+                               "CaFile=/etc/qpa/ca.crt\r\nQos=0\r\nQueueLimit=500\r\n"));
+    const SavedBrokerSettings saved = ReadBrokerSettings(sysSet);
+    const BrokerSettings& s = saved.settings;
+    EXPECT_TRUE(saved.invalidKeys.isEmpty());
+    EXPECT_EQ(s.host, QStringLiteral("broker.lab"));
+    EXPECT_EQ(s.port, 8884);
+    EXPECT_EQ(s.clientId, QStringLiteral("bench-7"));
+    EXPECT_EQ(s.prefix, QStringLiteral("lab/hall"));
+    EXPECT_EQ(s.user, QStringLiteral("anna"));
+    EXPECT_EQ(s.passwordFile, QStringLiteral("/etc/qpa/pw"));
+    EXPECT_TRUE(s.tls);
+    EXPECT_EQ(s.caFile, QStringLiteral("/etc/qpa/ca.crt"));
+    EXPECT_EQ(s.qos, 0);
+    EXPECT_EQ(s.queueLimit, 500);
+
+    const IniFile bad(write(QStringLiteral("bad.ini"),
+                            "[Mqtt]\nHost=b\nPort=70000\nQos=2\nQueueLimit=-1\nTls=yes\n"
+                            "TopicPrefix=a/#\n"));
+    const SavedBrokerSettings wrong = ReadBrokerSettings(bad);
+    EXPECT_EQ(wrong.invalidKeys, (QStringList{"Port", "Tls", "Qos", "QueueLimit", "TopicPrefix"}));
+    EXPECT_EQ(wrong.settings.port, 0);
+    EXPECT_EQ(wrong.settings.qos, 1);
+    EXPECT_EQ(wrong.settings.queueLimit, 10000);
+    EXPECT_TRUE(wrong.settings.prefix.isEmpty());
+}
+
+TEST_F(BrokerFilesTest, PasswordIsTheFirstLineAndUnreadableFilesAreTold)
+{
+    BrokerSettings settings;
+    settings.passwordFile = write(QStringLiteral("pw"), "p4ss word\r\nsecond line\n");
+    settings.tls = true;
+    settings.caFile = write(QStringLiteral("ca.crt"), "-----BEGIN CERTIFICATE-----\n");
+    EXPECT_EQ(LoadBrokerFiles(settings), BrokerFileProblem::None);
+    EXPECT_EQ(settings.password, QByteArray("p4ss word"));
+
+    BrokerSettings noPassword = settings;
+    noPassword.passwordFile = dir.filePath(QStringLiteral("missing"));
+    EXPECT_EQ(LoadBrokerFiles(noPassword), BrokerFileProblem::PasswordUnreadable);
+    BrokerSettings folderAsPassword = settings;
+    folderAsPassword.passwordFile = dir.path();
+    EXPECT_EQ(LoadBrokerFiles(folderAsPassword), BrokerFileProblem::PasswordUnreadable);
+
+    BrokerSettings noCa = settings;
+    noCa.caFile = dir.filePath(QStringLiteral("missing.crt"));
+    EXPECT_EQ(LoadBrokerFiles(noCa), BrokerFileProblem::CaUnreadable);
+    noCa.tls = false; // without TLS the CA file is not needed
+    EXPECT_EQ(LoadBrokerFiles(noCa), BrokerFileProblem::None);
+}
+
+TEST(InstrumentNameTest, SerialNumberWhereKnownElseThePort)
+{
+    EXPECT_EQ(InstrumentNameOf(QStringLiteral("USB\\VID_0483&PID_5732\\6D8A1234"), 7),
+              QStringLiteral("6D8A1234"));
+    EXPECT_EQ(InstrumentNameOf(QStringLiteral("usb\\VID_0483&PID_5732\\A/B+C#D E"), 7),
+              QStringLiteral("A_B_C_D_E"));
+    EXPECT_EQ(InstrumentNameOf(QString(), 200), QStringLiteral("COM200"));
+    EXPECT_EQ(InstrumentNameOf(QStringLiteral("USB\\VID_0483&PID_5732\\ "), 33),
+              QStringLiteral("COM33"));
+    EXPECT_EQ(InstrumentNameOf(QStringLiteral("PCI\\something"), 1), QStringLiteral("COM1"));
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("SysSet.ini")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[PortMap]\nCOM7=/dev/null\nCOM7Id=USB\\VID_0483&PID_5732\\SN0042\n");
+    file.close();
+    const IniFile sysSet(file.fileName());
+    EXPECT_EQ(InstrumentName(7, &sysSet), QStringLiteral("SN0042"));
+}
+
+TEST(RetryTest, BacksOffFromOneSecondToThirty)
+{
+    std::vector<int> waits{MqttPublisher::kFirstRetrySeconds};
+    while (waits.size() < 8)
+        waits.push_back(MqttPublisher::NextRetrySeconds(waits.back()));
+    EXPECT_EQ(waits, (std::vector<int>{1, 2, 4, 8, 16, 30, 30, 30}));
+}
+
+} // namespace
