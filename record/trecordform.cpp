@@ -99,6 +99,9 @@ TRecordForm::TRecordForm(RecordControl& control, RecordState& record, SharedStat
     connect(&control_, &RecordControl::modePanelChanged, this, [this](int viewMode) {
         statusPanels_[5]->setText(viewMode == 0 ? QStringLiteral("模式：記錄")
                                                 : QStringLiteral("模式：查閱"));
+        // The file being written belongs to the recording's view; beside an
+        // opened file it would name the wrong one.
+        recordFileLabel_->setHidden(viewMode != 0);
     });
     connect(&control_, &RecordControl::viewModeChanged, this, &TRecordForm::showViewGlyph);
     // A long recording goes on file after file: which one is written now.
@@ -336,7 +339,7 @@ QString TRecordForm::shownStatusText(int panel) const
 
 QString TRecordForm::recordFileText() const
 {
-    return recordFileLabel_->text();
+    return recordFileLabel_->isHidden() ? QString() : recordFileLabel_->text();
 }
 
 QString TRecordForm::noticeText() const

@@ -241,6 +241,14 @@ TEST_F(RecordWindowsTest, TheStatusBarNamesTheFileOfTheSeriesBeingWritten)
                     ->toolTip()
                     .startsWith("記錄檔案：a-0002.zqr（第 2 個）\n"));
     EXPECT_TRUE(control.Timer1.isActive());
+
+    // Beside an opened file (here the first of the series) the bar says
+    // nothing of the recording's file, and again in the recording's view.
+    control.Stop();
+    ASSERT_TRUE(control.OpenPath(dir.filePath("a.zqr")));
+    EXPECT_EQ(form->recordFileText(), "");
+    control.SwitchView();
+    EXPECT_EQ(form->recordFileText(), "第 2 個檔案");
 }
 
 // What the recording has to tell shows in the notice line, and a failing
