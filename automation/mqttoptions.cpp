@@ -137,7 +137,9 @@ StartCommandTelemetry(const std::optional<BrokerSettings>& broker, bool harmonic
             if (status.state == told->state && status.problem == told->problem)
                 return;
             if (status.state == State::Connected) {
-                if (chatty || status.dropped != told->dropped)
+                // Once a problem was said its end is said too: a log (the
+                // journal of a service) must not end on a broker away.
+                if (chatty || status.dropped != told->dropped || told->state == State::Waiting)
                     say(QStringLiteral("publishing to the MQTT broker at %1%2")
                             .arg(address(settings),
                                  status.dropped == 0

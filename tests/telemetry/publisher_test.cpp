@@ -375,6 +375,32 @@ TEST_F(BrokerMeasureTest, BadBrokerInputStopsTheCommandAtStartWithOneLine)
     }
 }
 
+// Standard error that is not a terminal (a log, a service's journal) hears
+// of the broker only when something happens to it: a broker away, then
+// back.
+TEST_F(BrokerMeasureTest, ABrokerBackAfterASaidProblemIsSaidToo)
+{
+    rig.stop();
+    std::unique_ptr<QProcess> measure =
+        start({QStringLiteral("--count"), QStringLiteral("20"), QStringLiteral("--mqtt"), url(),
+               QStringLiteral("--mqtt-password-file"), rig.passwordFile(BrokerRig::kPassword)});
+    QString err;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            err += QString::fromUtf8(measure->readAllStandardError());
+            return err.contains(QLatin1String("no MQTT broker answers"));
+        },
+        kWaitMs))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(QLatin1String("publishing to the MQTT broker")));
+    ASSERT_TRUE(rig.start()) << rig.error().toStdString();
+    ASSERT_TRUE(measure->waitForFinished(kWaitMs));
+    err += QString::fromUtf8(measure->readAllStandardError());
+    EXPECT_EQ(measure->exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(QLatin1String("publishing to the MQTT broker at 127.0.0.1:")))
+        << err.toStdString();
+}
+
 TEST_F(BrokerMeasureTest, RefusedPasswordIsSaidAndMeasurementsGoOn)
 {
     std::unique_ptr<QProcess> measure =
