@@ -137,8 +137,8 @@ StartCommandTelemetry(const std::optional<BrokerSettings>& broker, bool harmonic
             if (status.state == told->state && status.problem == told->problem)
                 return;
             if (status.state == State::Connected) {
-                // Once a problem was said its end is said too: a log (the
-                // journal of a service) must not end on a broker away.
+                // Once a problem was said its end is said too: a log (a
+                // service's journal) must not end on the broker being away.
                 if (chatty || status.dropped != told->dropped || told->state == State::Waiting)
                     say(QStringLiteral("publishing to the MQTT broker at %1%2")
                             .arg(address(settings),
