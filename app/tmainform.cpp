@@ -6,6 +6,7 @@
 #include "measurementtime.h"
 #include "numberformat.h"
 #include "registermap.h"
+#include "statuspanel.h"
 #include "talarmform.h"
 #include "toolbuttons.h"
 
@@ -64,19 +65,6 @@ QPixmap logoPicture()
     p.setFont(mark);
     p.drawText(QRect(19, 0, 53, 18), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Quorvane"));
     return pixmap;
-}
-
-QLabel* statusLabel(const QString& text, int width, Qt::Alignment align, QLabel* label = nullptr)
-{
-    if (!label)
-        label = new QLabel;
-    label->setText(text);
-    if (width > 0)
-        label->setFixedWidth(width);
-    label->setAlignment(align | Qt::AlignVCenter);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setFrameShadow(QFrame::Sunken);
-    return label;
 }
 
 } // namespace
@@ -212,8 +200,8 @@ void TMainForm::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(false);
-    statusPanels_[0] = statusLabel(QStringLiteral("连接：正在连接"), 160, Qt::AlignLeft);
-    statusPanels_[1] = statusLabel(RunStateText(RunState::Stopped), 100, Qt::AlignRight);
+    statusPanels_[0] = StatusPanelLabel(QStringLiteral("连接：正在连接"), 160, Qt::AlignLeft);
+    statusPanels_[1] = StatusPanelLabel(RunStateText(RunState::Stopped), 100, Qt::AlignRight);
     // Wide enough for the longest state, and never narrower than it was.
     int runStateWidth = 0;
     for (RunState state : {RunState::Stopped, RunState::SingleTest, RunState::ContinuousSampling,
@@ -221,14 +209,14 @@ void TMainForm::buildStatusBar()
         runStateWidth = std::max(
             runStateWidth, statusPanels_[1]->fontMetrics().horizontalAdvance(RunStateText(state)));
     statusPanels_[1]->setFixedWidth(std::max(100, runStateWidth + 12));
-    statusPanels_[2] = statusLabel(QStringLiteral("通訊進度:"), 70, Qt::AlignRight);
-    statusPanels_[3] = statusLabel(QString(), 124, Qt::AlignLeft);
-    statusPanels_[4] = statusLabel(QStringLiteral("測量日期："), 0, Qt::AlignLeft);
+    statusPanels_[2] = StatusPanelLabel(QStringLiteral("通訊進度:"), 70, Qt::AlignRight);
+    statusPanels_[3] = StatusPanelLabel(QString(), 124, Qt::AlignLeft);
+    statusPanels_[4] = StatusPanelLabel(QStringLiteral("測量日期："), 0, Qt::AlignLeft);
     auto* logo = new LogoPanel;
     logo->onClick = [this] { emit webPageRequested(); };
-    statusPanels_[5] = statusLabel(QString(), 76, Qt::AlignCenter, logo);
+    statusPanels_[5] = StatusPanelLabel(QString(), 76, Qt::AlignCenter, logo);
     logo->setPixmap(logoPicture());
-    statusPanels_[6] = statusLabel(QStringLiteral("專業的電測專家！  "), 120, Qt::AlignRight);
+    statusPanels_[6] = StatusPanelLabel(QStringLiteral("專業的電測專家！  "), 120, Qt::AlignRight);
 
     ProgressBar1 = new QProgressBar(statusPanels_[kProgressPanel]);
     ProgressBar1->setRange(0, 50);
@@ -241,7 +229,7 @@ void TMainForm::buildStatusBar()
     statusPanels_[kLogoPanel]->setCursor(Qt::PointingHandCursor);
     statusPanels_[kLogoPanel]->setToolTip(QStringLiteral("Quorvane網頁"));
 
-    alarmPanel_ = statusLabel(QString(), 0, Qt::AlignLeft);
+    alarmPanel_ = StatusPanelLabel(QString(), 0, Qt::AlignLeft);
     alarmPanel_->setObjectName(QStringLiteral("AlarmPanel"));
     // Its own sheet, so that a skin's colour for the status bar's texts
     // does not take the alarm colour away.
