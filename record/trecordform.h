@@ -2,9 +2,11 @@
 
 #include "recordchart.h"
 #include "recordchartview.h"
+#include "recordcursormarks.h"
 #include "recordcursors.h"
 #include "recordexportimage.h"
 #include "recordparameterpanels.h"
+#include "recordstatusbar.h"
 #include "recordtoolbar.h"
 #include "spanstatisticspanel.h"
 
@@ -13,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -138,13 +141,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The parts of the window, in the order they are made.
     void buildMenus();
+    void buildToolBars();
+    void buildCentral();
+    void buildCursors();
+    // What the recording reports, shown.
+    void connectControl();
+    // Laid out hidden, so that the chart has its size before the first showing.
+    void layOutHidden();
     // Shift and a click on a channel's scale button autoscales that channel.
     bool autoscaleClick(QObject* watched, QEvent* event);
     // The mouse and the keys on the chart place and move the cursors.
     bool chartInput(QObject* watched, QEvent* event);
-    void buildStatusBar();
-    void buildViewTools();
     // Panel 6 and the range button's tip after the display range changed.
     void showRange();
     // What a tool button or menu item asks for.
@@ -157,7 +166,6 @@ private:
     void syncBrowseControls();
     void connectNotices();
     void showNotices();
-    void buildCursors();
     RecordCursors& viewCursors();
     void activateCursor(CursorId id);
     void moveActiveCursor(std::optional<int> sample);
@@ -170,8 +178,7 @@ private:
     RecordState& record_;
     SharedState& shared_;
     QString programFolder_;
-    std::array<QLabel*, 7> statusPanels_{};
-    QLabel* recordFileLabel_ = nullptr;
+    RecordStatusBar status_;
     bool placed_ = false;
     bool syncing_ = false; // the controls are being set to the browsing state
     // The lines of the notice: waiting, repeated measurements, saving.
@@ -182,8 +189,7 @@ private:
     // The cursors of the recording view and of the browsing view.
     std::array<RecordCursors, 2> cursors_;
     QString cursorFile_; // the file the browsing view's cursors were placed on
-    std::array<QWidget*, 2> cursorLines_{};
-    std::array<QLabel*, 2> cursorTags_{};
+    std::unique_ptr<RecordCursorMarks> cursorMarks_;
     CursorReading reading_;
     int panelGrowth_ = 0;    // what the window grew by when the cursor panel came up
     RecordChartFacts facts_; // of the last drawing

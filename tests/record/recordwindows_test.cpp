@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -201,6 +202,73 @@ TEST_F(RecordWindowsTest, RecordWindowStartsWithItsFrameAndFollowsTheCommandStat
     form->tools->SeSkinSpeedButton6->click();
     EXPECT_FALSE(form->stopItem->isEnabled());
     EXPECT_TRUE(form->tools->SeSkinSpeedButton4->isEnabled());
+}
+
+// Every menu item in its menu and place, kept where the window finds it,
+// with its caption, keys and first state; separators where they stand.
+TEST_F(RecordWindowsTest, EveryMenuItemStandsInItsPlaceWithItsCaptionAndState)
+{
+    createWindows();
+    struct ItemCase {
+        const char16_t* text; // nullptr: a separator
+        QAction* TRecordForm::*keep;
+        bool enabled;
+        const char* keys; // portable text of its shortcuts, "; " between them
+        bool checkable;
+    };
+    const ItemCase sep{nullptr, nullptr, false, "", false};
+    using F = TRecordForm;
+    const std::vector<std::vector<ItemCase>> menus{
+        {{u"打開舊檔", &F::openItem, true, "", false},
+         {u"建立新檔", &F::createItem, true, "", false},
+         sep,
+         {u"列印", &F::printItem, false, "", false},
+         sep,
+         {u"結束", &F::exitItem, true, "", false}},
+        {{u"設置", &F::settingsItem, true, "", false}},
+        {{u"向前展開", &F::zoomInItem, true, "", false},
+         {u"向後收縮", &F::zoomOutItem, true, "Ctrl+-", false},
+         {u"段前移", &F::olderItem, true, "", false},
+         {u"段後移", &F::newerItem, true, "", false},
+         sep,
+         {u"逐點展開", &F::stretchInItem, true, "Ctrl++; Ctrl+=", false},
+         {u"自動縮放", &F::autoscaleItem, true, "Ctrl+A", false},
+         sep,
+         {u"游標A\tA", &F::cursorAItem, true, "", false},
+         {u"游標B\tB", &F::cursorBItem, true, "", false},
+         {u"切換游標\tSpace", &F::cursorSwitchItem, true, "", false},
+         {u"清除游標\tEsc", &F::cursorClearItem, true, "", false},
+         {u"游標與統計面板", &F::statisticsItem, true, "", true}},
+        {{u"啟動記錄", &F::startItem, false, "", false},
+         {u"停止記錄", &F::stopItem, false, "", false}},
+        {{u"匯出CSV檔案…", &F::exportCsvItem, true, "", false},
+         {u"儲存圖表為PNG…", &F::exportPngItem, true, "", false},
+         {u"匯出區間CSV檔案…", &F::exportSpanCsvItem, false, "", false},
+         {u"儲存完整圖表為PNG…", &F::exportSheetItem, true, "", false}},
+    };
+    const QList<QAction*> bar = form->menuBar()->actions();
+    ASSERT_EQ(bar.size(), qsizetype(menus.size()));
+    for (std::size_t m = 0; m < menus.size(); ++m) {
+        const QList<QAction*> items = bar[qsizetype(m)]->menu()->actions();
+        ASSERT_EQ(items.size(), qsizetype(menus[m].size())) << m;
+        for (std::size_t i = 0; i < menus[m].size(); ++i) {
+            const ItemCase& c = menus[m][i];
+            QAction* item = items[qsizetype(i)];
+            if (!c.text) {
+                EXPECT_TRUE(item->isSeparator()) << m << "/" << i;
+                continue;
+            }
+            const QString text = QString::fromUtf16(c.text);
+            EXPECT_EQ(item->text(), text);
+            EXPECT_EQ(form.get()->*c.keep, item) << text.toStdString();
+            EXPECT_EQ(item->isEnabled(), c.enabled) << text.toStdString();
+            QStringList keys;
+            for (const QKeySequence& key : item->shortcuts())
+                keys << key.toString(QKeySequence::PortableText);
+            EXPECT_EQ(keys.join("; "), QString::fromLatin1(c.keys)) << text.toStdString();
+            EXPECT_EQ(item->isCheckable(), c.checkable) << text.toStdString();
+        }
+    }
 }
 
 TEST_F(RecordWindowsTest, ClosingOnlyHidesTheWindowAndTheRecordingGoesOn)
