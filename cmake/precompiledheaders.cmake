@@ -15,12 +15,22 @@ set(QPA_TESTS_HEADERS ${QPA_WIDGETS_HEADERS}
 
 # qpa_precompile_headers(CORE|WIDGETS|TESTS target...): CORE for targets
 # that use Qt Core alone, WIDGETS for the window libraries, TESTS for the
-# test executables.
+# test executables. The first target of a kind builds the header and the
+# others reuse it: building it costs as much as compiling several files, and
+# what it holds does not depend on the target (only system headers, which
+# none of the targets' own definitions change).
 function(qpa_precompile_headers kind)
     if(NOT QPA_PRECOMPILE_HEADERS)
         return()
     endif()
+    get_property(host GLOBAL PROPERTY QPA_PRECOMPILED_${kind})
     foreach(target IN LISTS ARGN)
-        target_precompile_headers(${target} PRIVATE ${QPA_${kind}_HEADERS})
+        if(host)
+            target_precompile_headers(${target} REUSE_FROM ${host})
+        else()
+            target_precompile_headers(${target} PRIVATE ${QPA_${kind}_HEADERS})
+            set(host ${target})
+            set_property(GLOBAL PROPERTY QPA_PRECOMPILED_${kind} ${host})
+        endif()
     endforeach()
 endfunction()

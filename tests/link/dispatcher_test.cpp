@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -543,16 +546,22 @@ TEST_F(DispatcherTest, AnswerStillArrivingWhenTheWaitEndsIsReadWhole)
     const QByteArray answer = measurementAnswer(12.0f);
     line.write(answer.left(500));
     ASSERT_TRUE(WaitUntil([&] { return rig.dispatcher.awaitingAnswer(); }));
-    // The rest trickles in until well after the paced wait is over.
+    // The rest trickles in until well after the paced wait is over, from a
+    // thread of its own as from an instrument: a pause of the test's thread on
+    // a busy machine must not pass for a quiet line.
     QElapsedTimer clock;
     clock.start();
-    qsizetype sent = 500;
-    while (sent < answer.size()) {
-        const qsizetype piece = std::min<qsizetype>(8, answer.size() - sent);
-        line.write(answer.mid(sent, piece));
-        sent += piece;
-        RunEventLoopFor(3);
-    }
+    std::atomic<bool> trickled = false;
+    std::thread trickle([&] {
+        for (qsizetype sent = 500; sent < answer.size(); sent += 8) {
+            line.write(answer.mid(sent, 8));
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        trickled = true;
+    });
+    const bool wholeAnswerSent = WaitUntil([&] { return trickled.load(); }, 10000);
+    trickle.join();
+    ASSERT_TRUE(wholeAnswerSent);
     EXPECT_GT(clock.elapsed(), 700) << "the test must outlast the paced wait";
     ASSERT_TRUE(WaitUntil([&] { return rig.measurementsStored == 1; }));
     EXPECT_EQ(rig.record.URMS, 12.0f);
