@@ -175,7 +175,8 @@ void Program::createMainForm()
         DrawMeasurementView();
     });
     snapshots_->saved = [form](const QString& path) { form->showSnapshotSaved(path); };
-    snapshots_->opened = [form](const QString& path, const QDateTime& taken) {
+    snapshots_->opened = [this, form](const QString& path, const QDateTime& taken) {
+        measurementTime_ = taken;
         form->showSnapshotOpened(path, taken);
     };
     if (snapshots_->OpenFromCommandLine(options_.arguments) == StartFileKind::RecordFile)
@@ -201,7 +202,7 @@ void Program::createMainForm()
                      [this] { DrawMeasurementView(); });
     QObject::connect(&link_.dispatcher, &ResponseDispatcher::measured, form,
                      [this, form](const QDateTime& when) {
-                         state_.MeasurementTime = when;
+                         measurementTime_ = when;
                          form->showMeasured(when);
                      });
     QObject::connect(&link_.dispatcher, &ResponseDispatcher::readBackComplete, form,
@@ -237,7 +238,7 @@ void Program::createReportForms()
     // Its creation builds the analysis preview once.
     printerForm_ = std::make_unique<TPrinterForm>(*report_, state_.MeasurementRecord, enterInfo,
                                                   dialogs_, SystemPrinterSetupDialog(), main);
-    printerForm_->setMeasurementTimeSource([this] { return state_.MeasurementTime; });
+    printerForm_->setMeasurementTimeSource([this] { return measurementTime_; });
     // A child of the preview, so that it stays usable above the modal preview.
     enterInfoForm_ = std::make_unique<TEnterInfoForm>(enterInfo, dialogs_, printerForm_.get());
     QObject::connect(printerForm_.get(), &TPrinterForm::enterInfoRequested, enterInfoForm_.get(),
@@ -286,8 +287,8 @@ void Program::createLimitsForm()
                                 state_.MeasurementMissing);
     };
     // A snapshot named on the command line was opened before this window existed.
-    if (state_.MeasurementTime.isValid())
-        limits->showMeasurement(state_.MeasurementRecord, state_.MeasurementTime,
+    if (measurementTime_.isValid())
+        limits->showMeasurement(state_.MeasurementRecord, measurementTime_,
                                 MeasurementSource::Snapshot, state_.MeasurementMissing);
 
     printerForm_->setHarmonicLimitsReportSource([limits](const ReportInfo& info) {

@@ -10,6 +10,7 @@
 #include "qtdialogs.h"
 #include "sharedstate.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <memory>
@@ -64,6 +65,10 @@ public:
     MeasurementArea& Display() { return *display_; }
     AlarmWatch& Alarms() { return *alarmWatch_; }
     SharedState& State() { return state_; }
+    // When the measurement shown was taken: its arrival from the instrument,
+    // or for a snapshot opened from a file the file's modification time (a
+    // snapshot holds no time of its own). Invalid until the first of them.
+    const QDateTime& MeasurementTime() const { return measurementTime_; }
     TComm& Comm1() { return link_.Comm1; }
     MeasurementControl& Control() { return link_.control; }
     ConnectionController& Connection() { return *connection_; }
@@ -94,6 +99,9 @@ private:
     FolderDialogs folderDialogs_; // the given dialogs, or Qt's
     UserDialogs& dialogs_;        // folderDialogs_
     SharedState state_;
+    // Written only where the dispatcher announces a measurement and the
+    // snapshot commands announce an opened file.
+    QDateTime measurementTime_;
     std::unique_ptr<SimulatedInstrument> simulator_;
     InstrumentLink link_{state_.link, state_.MeasurementRecord, state_.MeasurementMissing};
     SystemPorts ports_{sysSet_};

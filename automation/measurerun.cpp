@@ -146,7 +146,7 @@ void MeasureRun::start()
 
 void MeasureRun::announceOpen()
 {
-    const int baudIndex = state_.link.BaudIndex;
+    const int baudIndex = link_.dispatcher.baudIndex();
     emit portOpened(link_.Comm1.devicePath(),
                     IsBaudIndex(baudIndex) ? BaudRateValue(kBaudRateList[baudIndex].rate)
                                            : BaudRateValue(link_.Comm1.BaudRate()),

@@ -39,8 +39,8 @@ void chains(SimulatedInstrument& sim, TBaudRate rate, int baudIndex, int bitsPer
     MeasurementRecord record;
     ResetMeasurementRecord(record);
     link.InstrumentAddress = 1;
-    link.BaudIndex = baudIndex;
     InstrumentLink parts{link, record};
+    parts.dispatcher.setBaudIndex(baudIndex);
     parts.Comm1.setDeviceResolver([&sim](int) { return QString::fromStdString(sim.devicePath()); });
     parts.Comm1.setBaudRate(rate);
     parts.Comm1.setPortOpen(true);

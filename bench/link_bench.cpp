@@ -35,7 +35,7 @@ struct Link {
     {
         ResetMeasurementRecord(record);
         link.InstrumentAddress = 1;
-        link.BaudIndex = baudIndex;
+        parts.dispatcher.setBaudIndex(baudIndex);
         parts.Comm1.setDeviceResolver([path](int) { return path; });
         parts.Comm1.setBaudRate(rate);
         clock.start();

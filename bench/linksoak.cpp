@@ -133,11 +133,12 @@ int main(int argc, char** argv)
     AnswerDialogs dialogs{true, {}, true};
     LinkState link;
     link.InstrumentAddress = 1;
-    link.BaudIndex = fast ? -1 : 7; // 7: 115200 bit/s, as the communication window sets it
     MeasurementRecord record;
     ResetMeasurementRecord(record);
     MissingValues missing;
     InstrumentLink parts(link, record, missing);
+    // 7: 115200 bit/s, as the communication window sets it
+    parts.dispatcher.setBaudIndex(fast ? -1 : 7);
     const QString device = QString::fromStdString(sim.devicePath());
     parts.Comm1.setDeviceResolver([device](int) { return device; });
     parts.Comm1.setBaudRate(fast ? TBaudRate::br230400 : TBaudRate::br115200);

@@ -57,8 +57,8 @@ void download(TBaudRate rate, int baudIndex, int bitsPerSecond, int runs)
     MeasurementRecord record;
     ResetMeasurementRecord(record);
     link.InstrumentAddress = 1;
-    link.BaudIndex = baudIndex;
     InstrumentLink parts{link, record};
+    parts.dispatcher.setBaudIndex(baudIndex);
     parts.Comm1.setDeviceResolver([&sim](int) { return QString::fromStdString(sim.devicePath()); });
     parts.Comm1.setBaudRate(rate);
     parts.Comm1.setPortOpen(true);

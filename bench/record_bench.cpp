@@ -174,8 +174,8 @@ void sampling(SimulatedInstrument& sim, const QString& folder, bool recording)
     SharedState shared;
     InitLinkAndMeasurement(shared);
     shared.link.InstrumentAddress = 1;
-    shared.link.BaudIndex = 7;
     InstrumentLink parts{shared.link, shared.MeasurementRecord};
+    parts.dispatcher.setBaudIndex(7);
     const QString device = QString::fromStdString(sim.devicePath());
     parts.Comm1.setDeviceResolver([device](int) { return device; });
     parts.Comm1.setBaudRate(TBaudRate::br115200);

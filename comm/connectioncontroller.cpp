@@ -98,7 +98,7 @@ void ConnectionController::ScanPorts()
     const int baudIndex = settingNumber(sysSet_.ReadString(
         QStringLiteral("CommBaudrate"), QStringLiteral("Baudrate"), QStringLiteral("2")));
     applyBaudIndex(baudIndex);
-    emit baudIndexChanged(link_.BaudIndex);
+    emit baudIndexChanged(dispatcher_.baudIndex());
 
     // A number outside 1-255 names no port (it must not wrap into one).
     const int savedPort = settingNumber(sysSet_.ReadString(
@@ -211,7 +211,7 @@ void ConnectionController::BaudRateChanged(int index)
 void ConnectionController::applyBaudIndex(int index)
 {
     // Anything but a list entry selects nothing and leaves the rate alone.
-    link_.BaudIndex = IsBaudIndex(index) ? index : -1;
+    dispatcher_.setBaudIndex(IsBaudIndex(index) ? index : -1);
     if (IsBaudIndex(index))
         comm_.setBaudRate(kBaudRateList[index].rate);
 }

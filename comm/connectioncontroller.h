@@ -86,8 +86,10 @@ signals:
 
 private:
     void WatchdogTick();
-    bool openLink();                // false when the port could not be opened (already reported)
-    void applyBaudIndex(int index); // -1 or a list index; rates only for list entries
+    bool openLink(); // false when the port could not be opened (already reported)
+    // The one place the line's rate and the dispatcher's pace are chosen:
+    // -1 or a list index; rates only for list entries.
+    void applyBaudIndex(int index);
     void sendKeepAlive();
 
     LinkState& link_;

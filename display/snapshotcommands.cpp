@@ -98,10 +98,9 @@ bool SnapshotCommands::openInto(const QString& path)
         return false;
     }
     state_.MeasurementMissing = result.missing;
-    state_.MeasurementTime = SnapshotTakenTime(path);
     if (drawMeasurementView_)
         drawMeasurementView_();
     if (opened)
-        opened(path, state_.MeasurementTime);
+        opened(path, SnapshotTakenTime(path));
     return true;
 }

@@ -55,7 +55,7 @@ public:
     StartFileKind OpenFromCommandLine(const QStringList& arguments);
 
     // Told after a snapshot was written to `path`, and after one was taken
-    // into the record (MeasurementTime set to the time it stands for).
+    // into the record, with the time it stands for.
     std::function<void(const QString& path)> saved;
     std::function<void(const QString& path, const QDateTime& taken)> opened;
 

@@ -4,7 +4,7 @@ InstrumentForms::InstrumentForms(LinkState& link, TComm& comm, RequestSender& se
                                  ResponseDispatcher& dispatcher, UserDialogs& dialogs,
                                  QWidget* mainWindow, TStartingForm::ColorSource colors,
                                  QSize screenSize)
-    : options(link, sender, dispatcher, dialogs), alarmSync(link, dispatcher),
+    : options(dispatcher, dialogs), alarmSync(link, dispatcher),
       CalibrateForm(std::make_unique<TCalibrateForm>(link, comm, sender, dispatcher, options,
                                                      dialogs, mainWindow)),
       AlarmForm(std::make_unique<TAlarmForm>(alarmSync, dispatcher, dialogs, mainWindow)),

@@ -1,9 +1,6 @@
 #include "measurementoptions.h"
 
 #include "linkmessages.h"
-#include "linkstate.h"
-#include "registermap.h"
-#include "requestsender.h"
 #include "responsedispatcher.h"
 #include "userdialogs.h"
 
@@ -55,22 +52,22 @@ OptionCaptions CaptionsAfterChoice(OptionCaptions current, OptionItem item)
     return current;
 }
 
-MeasurementOptions::MeasurementOptions(LinkState& link, RequestSender& sender,
-                                       ResponseDispatcher& dispatcher, UserDialogs& dialogs,
+MeasurementOptions::MeasurementOptions(ResponseDispatcher& dispatcher, UserDialogs& dialogs,
                                        QObject* parent)
-    : QObject(parent), link_(link), sender_(sender), dispatcher_(dispatcher), dialogs_(dialogs)
+    : QObject(parent), dispatcher_(dispatcher), dialogs_(dialogs)
 {
 }
 
 void MeasurementOptions::choose(OptionItem item)
 {
-    link_.OptionByte = OptionByteAfter(link_.OptionByte, item);
-    emit chosen(item);
-    // The byte goes out once any answer being received has been handled; it
-    // carries the choices made until then.
-    dispatcher_.whenIdle(nullptr, [this] {
-        const std::uint8_t data[4] = {link_.OptionByte, 0, 0, 0};
-        if (!sender_.SendWriteBytes(link_.InstrumentAddress, Register::Options, data))
+    // The choice is made once any answer being received has been handled, on
+    // the byte as it stands then: the instrument's own byte, read back in
+    // that answer, is what it changes rather than what undoes it.
+    dispatcher_.whenIdle(nullptr, [this, item] {
+        const bool sent =
+            dispatcher_.WriteOptionByte(OptionByteAfter(dispatcher_.optionByte(), item));
+        emit chosen(item);
+        if (!sent)
             dialogs_.message(kSendFailedMessage);
     });
 }

@@ -5,10 +5,8 @@
 
 #include <cstdint>
 
-class RequestSender;
 class ResponseDispatcher;
 class UserDialogs;
-struct LinkState;
 
 // The four items of the band and method menus.
 enum class OptionItem {
@@ -33,14 +31,15 @@ OptionCaptions CaptionsAfterRead(bool wideBand, bool csaMethod);
 // Only the two captions of the chosen item's group change.
 OptionCaptions CaptionsAfterChoice(OptionCaptions current, OptionItem item);
 
-// Choosing a band or a method: the bit changes in OptionByte and the whole
-// byte is written to register 128 (OptionByte, 0, 0, 0). With the port closed
-// the send-failure message is shown; the choice stays made all the same.
+// Choosing a band or a method: the bit changes in the dispatcher's option
+// byte and the whole byte is written to register 128 (byte, 0, 0, 0). With
+// the port closed the send-failure message is shown; the choice stays made
+// all the same.
 class MeasurementOptions : public QObject {
     Q_OBJECT
 public:
-    MeasurementOptions(LinkState& link, RequestSender& sender, ResponseDispatcher& dispatcher,
-                       UserDialogs& dialogs, QObject* parent = nullptr);
+    MeasurementOptions(ResponseDispatcher& dispatcher, UserDialogs& dialogs,
+                       QObject* parent = nullptr);
 
     void choose(OptionItem item);
 
@@ -48,8 +47,6 @@ signals:
     void chosen(OptionItem item);
 
 private:
-    LinkState& link_;
-    RequestSender& sender_;
     ResponseDispatcher& dispatcher_;
     UserDialogs& dialogs_;
 };

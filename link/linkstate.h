@@ -92,12 +92,8 @@ struct LinkState {
     QString UsbDeviceMark;
     std::array<std::uint8_t, 11> UsbPortList{};
     bool PortListReady = false;
-    // Selected entry of the communication window's baud-rate list (-1: none);
-    // the dispatcher paces its wait for long answers by it.
-    int BaudIndex = -1;
 
     std::uint8_t SyncStep = 0;
-    std::uint8_t OptionByte = 0;
     AlarmSettingsT AlarmSettings;
 
     MeasurementArrivals Arrivals;

@@ -133,8 +133,7 @@ void ResponseDispatcher::onWaitTimer()
             inputStillArriving() ? waitForQuietLine() : finishWait();
             return;
         }
-        pauseMs_ =
-            isLongAnswerRegister(link_.LastRequest.reg) ? PauseForBaudIndex(link_.BaudIndex) : 0;
+        pauseMs_ = isLongAnswerRegister(link_.LastRequest.reg) ? PauseForBaudIndex(baudIndex_) : 0;
         if (pauseMs_ == 0) {
             for (step_ = 1; step_ <= kWaitSteps; ++step_)
                 emit progressChanged(step_);
@@ -298,6 +297,13 @@ bool ResponseDispatcher::StartMeasurement()
     return sent;
 }
 
+bool ResponseDispatcher::WriteOptionByte(std::uint8_t byte)
+{
+    optionByte_ = byte;
+    const std::uint8_t data[4] = {byte, 0, 0, 0};
+    return sender_.SendWriteBytes(link_.InstrumentAddress, Register::Options, data);
+}
+
 void ResponseDispatcher::RequestNextMeasurement()
 {
     sender_.SendReadRequest(link_.InstrumentAddress, Register::Measurement, 2);
@@ -316,7 +322,7 @@ void ResponseDispatcher::onMeasurement()
 
 int ResponseDispatcher::logChunkPatienceMs() const
 {
-    const int wholeWait = link_.UsbLink ? 0 : kWaitSteps * PauseForBaudIndex(link_.BaudIndex);
+    const int wholeWait = link_.UsbLink ? 0 : kWaitSteps * PauseForBaudIndex(baudIndex_);
     return wholeWait + kLogChunkGraceMs;
 }
 
@@ -407,8 +413,8 @@ void ResponseDispatcher::onReadAnswer()
         ++link_.SyncStep;
         emit readBackComplete();
     } else if (reg == Register::Options) {
-        link_.OptionByte = AnswerBuffer[3];
-        emit optionsRead(link_.OptionByte & 1, link_.OptionByte & 2);
+        optionByte_ = AnswerBuffer[3];
+        emit optionsRead(optionByte_ & 1, optionByte_ & 2);
         if (link_.SyncStep < 4)
             requestInReadBack(std::uint8_t(Register::AlarmFirst));
     }

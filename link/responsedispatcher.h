@@ -126,6 +126,21 @@ public:
     // ticks); those with a null key each run (the user's commands).
     void whenIdle(const void* key, std::function<void()> action);
 
+    // The option byte of register 128 (bit 0: wide current band, bit 1: CSA
+    // harmonic method) as the instrument last gave it in a read-back or was
+    // last given it; 0 until then. Only those two write it.
+    std::uint8_t optionByte() const { return optionByte_; }
+    // Writes `byte` to register 128 as (byte, 0, 0, 0) and keeps it as the
+    // option byte, also when it did not go out; returns whether it went out.
+    // Callers hold it back with whenIdle(), as the chains' starts.
+    bool WriteOptionByte(std::uint8_t byte);
+
+    // The entry of the communication window's baud-rate list the line runs
+    // at (-1: none): long answers are waited for at its pace. The connection
+    // sets it where it sets the line's rate.
+    int baudIndex() const { return baudIndex_; }
+    void setBaudIndex(int index) { baudIndex_ = index; }
+
     // Pause per wait step for an entry of the baud-rate list (0 for others).
     static int PauseForBaudIndex(int index);
     static constexpr int kWaitSteps = 50;
@@ -202,6 +217,8 @@ private:
     QTimer waitTimer_;
     QElapsedTimer waitClock_;
     std::vector<std::pair<const void*, std::function<void()>>> heldBack_;
+    std::uint8_t optionByte_ = 0;
+    int baudIndex_ = -1;
     int chunkReasks_ = 0;                                     // of the chunk awaited now
     ReadBackStart readBackStart_ = ReadBackStart::PortOpened; // of the read-back running
 };

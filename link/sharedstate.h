@@ -3,7 +3,6 @@
 #include "linkstate.h"
 #include "measurementrecord.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -15,10 +14,6 @@ struct SharedState {
     // Its quantities that arrived as no finite number and show as 0: written
     // with it, wherever it comes from.
     MissingValues MeasurementMissing;
-    // When that measurement was taken: its arrival from the instrument, or
-    // for a snapshot opened from a file the file's modification time (a
-    // snapshot holds no time of its own). Invalid until the first of them.
-    QDateTime MeasurementTime;
     LinkState link;
     // Chart background and grid of the live, record and log charts: black
     // until the appearance window restores the saved choice.

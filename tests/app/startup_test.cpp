@@ -226,7 +226,7 @@ TEST_F(StartupTest, SnapshotFileOnTheCommandLineIsShownAtOnce)
     EXPECT_FALSE(program->MainForm().MOpenTimer.isActive());
     // A snapshot's time is its file's; the main window shows that one.
     const QDateTime taken = QFileInfo(path).lastModified();
-    EXPECT_EQ(program->State().MeasurementTime, taken);
+    EXPECT_EQ(program->MeasurementTime(), taken);
     EXPECT_EQ(program->MainForm().statusText(4), "提取時間" + MeasurementTimeText(taken));
 }
 
@@ -237,7 +237,7 @@ TEST_F(StartupTest, SavingASnapshotNamesTheFileAndOpeningOneShowsItsTime)
     ASSERT_TRUE(WaitUntil([&] { return form.statusText(0) == "狀態：已跟儀器同步"; }, 10000));
     form.SeSkinSpeedButton7->click(); // a live measurement first
     ASSERT_TRUE(WaitUntil([&] { return form.statusText(0) == "提取數據成功"; }, 5000));
-    const QDateTime live = program->State().MeasurementTime;
+    const QDateTime live = program->MeasurementTime();
     ASSERT_TRUE(live.isValid());
 
     const QString path = dir.filePath("saved.zqm");
@@ -254,7 +254,7 @@ TEST_F(StartupTest, SavingASnapshotNamesTheFileAndOpeningOneShowsItsTime)
     }
     dialogs.openAnswer = path;
     emit form.openFileRequested();
-    EXPECT_EQ(program->State().MeasurementTime, earlier);
+    EXPECT_EQ(program->MeasurementTime(), earlier);
     EXPECT_EQ(form.statusText(4), "提取時間" + MeasurementTimeText(earlier));
     EXPECT_EQ(form.statusText(0), "已開啟檔案：saved.zqm");
     EXPECT_TRUE(dialogs.messages.empty());

@@ -101,7 +101,7 @@ TEST_F(ConnectionTest, MissingSettingsGiveTheDefaultsAndNoPortMessage)
 
     EXPECT_EQ(baud.takeFirst().at(0).toInt(), 2);
     EXPECT_EQ(rig.comm.BaudRate(), TBaudRate::br14400);
-    EXPECT_EQ(rig.link.BaudIndex, 2);
+    EXPECT_EQ(rig.dispatcher.baudIndex(), 2);
     EXPECT_EQ(rig.link.CurrentPort, 2);
     EXPECT_EQ(rig.link.InstrumentAddress, 2);
     EXPECT_EQ(sysSet.ReadString("CommAddress", "Address", "none"), "2");
@@ -129,7 +129,7 @@ TEST_F(ConnectionTest, BaudIndexOutsideTheListOrNotANumberSelectsNothing)
         controller.ScanPorts();
         EXPECT_EQ(baud.takeFirst().at(0).toInt(), -1);
         EXPECT_EQ(rig.comm.BaudRate(), TBaudRate::br115200);
-        EXPECT_EQ(rig.link.BaudIndex, -1);
+        EXPECT_EQ(rig.dispatcher.baudIndex(), -1);
     }
 }
 
@@ -185,7 +185,8 @@ TEST_F(ConnectionTest, ClickOnThePortInUseKeepsTheLinkAndItsAnswer)
     ASSERT_TRUE(WaitUntil([&] { return rig.comm.DataCount() > 0; }));
     controller.PortListClicked(0);
     EXPECT_TRUE(rig.comm.PortOpen());
-    ASSERT_TRUE(WaitUntil([&] { return rig.link.OptionByte == 3; })) << "the answer was kept";
+    ASSERT_TRUE(WaitUntil([&] { return rig.dispatcher.optionByte() == 3; }))
+        << "the answer was kept";
     EXPECT_EQ(status.last(), LinkStatus::PortOpened);
 }
 
@@ -407,7 +408,7 @@ TEST_F(ConnectionTest, BaudChangeIsSavedAndReopensTheLink)
     controller.BaudRateChanged(0);
     EXPECT_EQ(sysSet.ReadString("CommBaudrate", "Baudrate", ""), "0");
     EXPECT_EQ(rig.comm.BaudRate(), TBaudRate::br4800);
-    EXPECT_EQ(rig.link.BaudIndex, 0);
+    EXPECT_EQ(rig.dispatcher.baudIndex(), 0);
     EXPECT_TRUE(rig.comm.PortOpen());
     controller.BaudRateChanged(-1); // typed text that is no item
     EXPECT_EQ(sysSet.ReadString("CommBaudrate", "Baudrate", ""), "-1");

@@ -134,10 +134,8 @@ TEST_F(SnapshotCommandsTest, OpenTakesTheFileAndRedraws)
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(savedAt, QFileDevice::FileModificationTime));
     }
-    state.MeasurementTime = QDateTime::currentDateTime(); // the last live measurement
     dialogs.openAnswer = path("any name");
     commands.Open();
-    EXPECT_EQ(state.MeasurementTime, savedAt);
     EXPECT_EQ(SnapshotTakenTime(path("any name")), savedAt);
     EXPECT_EQ(openedPaths, QStringList{path("any name")});
     EXPECT_EQ(openedTimes, QList<QDateTime>{savedAt});

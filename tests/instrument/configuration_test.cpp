@@ -86,7 +86,9 @@ TEST(MeasurementOptionsChoice, ChangesTheInstrumentsOptionByteAndKeepsTheChoiceW
     ASSERT_TRUE(simulator.start());
     simulator.setOptionByte(0xF0);
     InstrumentRig r(QString::fromStdString(simulator.devicePath()));
-    r.rig.link.OptionByte = 0xF0;
+    r.rig.dispatcher.StartReadBack(ReadBackStart::UserRequest);
+    ASSERT_TRUE(WaitUntil([&] { return r.rig.readBacksComplete == 1; }));
+    ASSERT_EQ(r.rig.dispatcher.optionByte(), 0xF0);
     std::vector<OptionItem> chosen;
     QObject::connect(&r.forms.options, &MeasurementOptions::chosen,
                      [&](OptionItem item) { chosen.push_back(item); });
@@ -102,14 +104,46 @@ TEST(MeasurementOptionsChoice, ChangesTheInstrumentsOptionByteAndKeepsTheChoiceW
     EXPECT_EQ(chosen, (std::vector<OptionItem>{OptionItem::N32, OptionItem::CSA1, OptionItem::N31,
                                                OptionItem::IEC2}));
     RunEventLoopFor(200); // the acknowledgements change nothing
-    EXPECT_EQ(r.rig.link.OptionByte, 0xF0);
+    EXPECT_EQ(r.rig.dispatcher.optionByte(), 0xF0);
     EXPECT_TRUE(r.rig.dialogs.messages.empty());
 
     r.rig.comm.setPortOpen(false);
     r.forms.options.choose(OptionItem::N32);
     EXPECT_EQ(r.rig.dialogs.texts(), QStringList{kSendFailedMessage});
-    EXPECT_EQ(r.rig.link.OptionByte, 0xF1);
+    EXPECT_EQ(r.rig.dispatcher.optionByte(), 0xF1);
     EXPECT_EQ(chosen.back(), OptionItem::N32);
+}
+
+// A choice made while the instrument's answer with its option byte is being
+// received is made on that byte once it is in: the answer does not undo it,
+// and the byte written keeps the instrument's other bits.
+TEST(MeasurementOptionsChoice, MadeWhileTheByteIsBeingReadChangesTheByteRead)
+{
+    ScriptedLine line;
+    InstrumentRig r(line.path());
+    std::vector<OptionItem> chosen;
+    QObject::connect(&r.forms.options, &MeasurementOptions::chosen,
+                     [&](OptionItem item) { chosen.push_back(item); });
+    bool choseWhileReceiving = false;
+    QObject::connect(
+        &r.rig.comm, &TComm::OnReceiveData, &r.forms.options,
+        [&] {
+            choseWhileReceiving = r.rig.dispatcher.awaitingAnswer();
+            r.forms.options.choose(OptionItem::N32);
+        },
+        Qt::SingleShotConnection);
+
+    r.rig.dispatcher.StartReadBack(ReadBackStart::UserRequest);
+    ASSERT_EQ(line.waitForSent(8), ReadRequestFrame(1, 128, 2));
+    line.write(FrameWithCrc("01030404000000")); // narrow band, IEC method, bit 2 set
+    const std::uint8_t written[4] = {0x05, 0, 0, 0};
+    EXPECT_EQ(line.waitForSent(8 + 13),
+              ReadRequestFrame(1, 118, 2) + WriteBytesFrame(128, written));
+    EXPECT_TRUE(choseWhileReceiving);
+    EXPECT_EQ(r.rig.optionsRead, (std::vector<std::pair<bool, bool>>{{false, false}}));
+    EXPECT_EQ(chosen, std::vector<OptionItem>{OptionItem::N32});
+    EXPECT_EQ(r.rig.dispatcher.optionByte(), 0x05);
+    EXPECT_TRUE(r.rig.dialogs.messages.empty());
 }
 
 TEST(CalibrateForm, DrivesTheInstrumentsCalibration)

@@ -44,9 +44,10 @@ TEST(InstrumentRequestBytes, EachCommandSendsItsFrame)
              }
          },
          Hex("01 10 00 7E 00 02 04 FF 00 00 00 45 13")},
-        {"N32 with OptionByte 2",
-         [](InstrumentRig& r, ScriptedLine&) {
-             r.rig.link.OptionByte = 2;
+        {"N32 with option byte 2",
+         [](InstrumentRig& r, ScriptedLine& line) {
+             r.rig.dispatcher.WriteOptionByte(2);
+             line.waitForSent(13);
              r.forms.options.choose(OptionItem::N32);
          },
          Hex("01 10 00 80 00 02 04 03 00 00 00 FB 8B")},
@@ -84,8 +85,9 @@ TEST(InstrumentRequestBytes, EachCommandSendsItsFrame)
          [](InstrumentRig& r, ScriptedLine&) { r.calibrate.button("开启温度补偿")->click(); },
          TemperatureFrame(3)},
         {"narrow band from the calibration window",
-         [](InstrumentRig& r, ScriptedLine&) {
-             r.rig.link.OptionByte = 0x83;
+         [](InstrumentRig& r, ScriptedLine& line) {
+             r.rig.dispatcher.WriteOptionByte(0x83);
+             line.waitForSent(13);
              r.calibrate.button("窄频")->click();
          },
          Hex("01 10 00 80 00 02 04 82 00 00 00")},

@@ -42,7 +42,7 @@ TEST(LimitsProgram, OpensFromTheMenuAndTheHarmonicTableAndFollowsASnapshot)
     TLimitsForm& limits = program.LimitsForm();
     // The snapshot named on the command line was opened before the window.
     EXPECT_EQ(limits.assessment().verdict, OverallVerdict::Exceeded);
-    EXPECT_EQ(limits.pageContent().taken, program.State().MeasurementTime);
+    EXPECT_EQ(limits.pageContent().taken, program.MeasurementTime());
     EXPECT_FALSE(limits.isVisible());
 
     emit program.MainForm().harmonicLimitsRequested();

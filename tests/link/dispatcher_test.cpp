@@ -326,7 +326,7 @@ TEST_F(DispatcherTest, ReadBackChainAsksForEachNextRegisterOnce)
     line.waitForSent(8);
     line.write(FrameWithCrc("0103040300 0000"));
     EXPECT_EQ(line.waitForSent(8), ReadRequestFrame(1, 118, 2));
-    EXPECT_EQ(rig.link.OptionByte, 3);
+    EXPECT_EQ(rig.dispatcher.optionByte(), 3);
     EXPECT_EQ(rig.optionsRead, (std::vector<std::pair<bool, bool>>{{true, true}}));
 
     const float values[8] = {300.0f, 0.12345f, 12.5f, 0.0f, 250.25f, 1.0f, 7.77777f, 2.0f};
@@ -516,7 +516,7 @@ TEST_F(DispatcherTest, LogDownloadAssemblesSixChunks)
 
 TEST_F(DispatcherTest, WaitKeepsTheLoopRunningHoldsRequestsBackAndReadsAfterTheFullWait)
 {
-    rig.link.BaudIndex = 4; // 13 ms a step: 650 ms for a long answer
+    rig.dispatcher.setBaudIndex(4); // 13 ms a step: 650 ms for a long answer
     rig.link.LastRequest = {148, 2};
     int ticks = 0;
     QTimer ticker;
@@ -540,7 +540,7 @@ TEST_F(DispatcherTest, WaitKeepsTheLoopRunningHoldsRequestsBackAndReadsAfterTheF
 
 TEST_F(DispatcherTest, AnswerStillArrivingWhenTheWaitEndsIsReadWhole)
 {
-    rig.link.BaudIndex = 4; // 650 ms for a long answer
+    rig.dispatcher.setBaudIndex(4); // 650 ms for a long answer
     rig.comm.setBaudRate(TBaudRate::br38400);
     rig.link.LastRequest = {148, 2};
     const QByteArray answer = measurementAnswer(12.0f);
@@ -572,7 +572,7 @@ TEST_F(DispatcherTest, AnswerStillArrivingWhenTheWaitEndsIsReadWhole)
 TEST_F(DispatcherTest, UsbLinkReadsWithoutPacedWaitAndResetsTheWatchdog)
 {
     rig.link.UsbLink = true;
-    rig.link.BaudIndex = 0;
+    rig.dispatcher.setBaudIndex(0);
     rig.link.LastRequest = {148, 2};
     for (int tick = 0; tick < 7; ++tick)
         rig.link.UsbWatch.tick(false);

@@ -4,7 +4,7 @@ LinkRig::LinkRig(const QString& devicePath, TBaudRate rate, int baudIndex)
 {
     ResetMeasurementRecord(record);
     link.InstrumentAddress = 1;
-    link.BaudIndex = baudIndex;
+    dispatcher.setBaudIndex(baudIndex);
     comm.setDeviceResolver([devicePath](int) { return devicePath; });
     comm.setBaudRate(rate);
 
