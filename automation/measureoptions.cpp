@@ -1,11 +1,13 @@
 #include "measureoptions.h"
 
+#include "commandoptions.h"
+#include "exitcodes.h"
 #include "mqttoptions.h"
 #include "quantitydictionary.h"
 
 #include <QCommandLineParser>
 
-#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -15,17 +17,6 @@ const QString kFormat = QStringLiteral("format");
 const QString kHarmonics = QStringLiteral("harmonics");
 const QString kTimeout = QStringLiteral("timeout");
 const QString kQuiet = QStringLiteral("quiet");
-
-// Seconds as whole milliseconds, or -1 for anything that is not a number of
-// seconds from 0 up to a day.
-int secondsAsMs(const QString& text)
-{
-    bool ok = false;
-    const double seconds = text.toDouble(&ok);
-    if (!ok || !std::isfinite(seconds) || seconds < 0 || seconds > 86400)
-        return -1;
-    return int(std::lround(seconds * 1000));
-}
 
 MeasureCommandLine failure(const QString& error)
 {
@@ -39,7 +30,7 @@ MeasureCommandLine failure(const QString& error)
 MeasureCommandLine ParseMeasureCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption help = HelpOption();
     parser.addOption(help);
     AddLinkOptions(parser);
     parser.addOptions({{kCount, {}, QStringLiteral("N")},
@@ -49,9 +40,10 @@ MeasureCommandLine ParseMeasureCommandLine(const QStringList& arguments)
                        {kTimeout, {}, QStringLiteral("SECONDS")},
                        {kQuiet, {}}});
     AddMqttOptions(parser);
-    // QCommandLineParser expects the program name first.
-    if (!parser.parse(QStringList{QStringLiteral("measure")} + WithMqttDefaults(arguments)))
-        return failure(parser.errorText());
+    if (const QString error =
+            ParseCommandWords(parser, QStringLiteral("measure"), WithMqttDefaults(arguments));
+        !error.isEmpty())
+        return failure(error);
 
     MeasureCommandLine result;
     if (parser.isSet(help)) {
@@ -74,10 +66,11 @@ MeasureCommandLine ParseMeasureCommandLine(const QStringList& arguments)
                                .arg(parser.value(kCount)));
     }
     if (parser.isSet(kInterval)) {
-        options.intervalMs = secondsAsMs(parser.value(kInterval));
-        if (options.intervalMs < 0)
+        const std::optional<qint64> ms = TimeWithin(parser.value(kInterval), 0, kDayMs);
+        if (!ms)
             return failure(QStringLiteral("--interval '%1' is not a number of seconds.")
                                .arg(parser.value(kInterval)));
+        options.intervalMs = int(*ms);
     }
     if (parser.isSet(kFormat)) {
         const QString format = parser.value(kFormat).toLower();
@@ -92,10 +85,11 @@ MeasureCommandLine ParseMeasureCommandLine(const QStringList& arguments)
     options.harmonics = parser.isSet(kHarmonics);
     options.quiet = parser.isSet(kQuiet);
     if (parser.isSet(kTimeout)) {
-        options.timeoutMs = secondsAsMs(parser.value(kTimeout));
-        if (options.timeoutMs <= 0)
+        const std::optional<qint64> ms = TimeWithin(parser.value(kTimeout), 1, kDayMs);
+        if (!ms)
             return failure(QStringLiteral("--timeout '%1' is not a number of seconds above 0.")
                                .arg(parser.value(kTimeout)));
+        options.timeoutMs = int(*ms);
     }
     const QString mqttError = ReadMqttOptions(parser, options.broker);
     if (!mqttError.isEmpty())
@@ -105,8 +99,7 @@ MeasureCommandLine ParseMeasureCommandLine(const QStringList& arguments)
 
 QString MeasureHelp(const QString& program)
 {
-    std::vector<OptionHelp> options = {
-        {QStringLiteral("-h, --help"), QStringLiteral("show this text and exit")}};
+    std::vector<OptionHelp> options = {HelpOptionHelp()};
     for (const OptionHelp& option : LinkOptionHelp())
         options.push_back(option);
     options.insert(
@@ -132,13 +125,10 @@ QString MeasureHelp(const QString& program)
                        "line each on standard output.\n"
                        "Without --port, --device or --url the saved link settings are used "
                        "(read only).\n"
-                       "Exit codes: 0 done (also after SIGINT, SIGTERM or SIGHUP), 1 bad "
-                       "arguments, settings or port, 2 no answer from the instrument, 5 "
-                       "measurements left undelivered to the --mqtt broker at the end.\n\n"
+                       "SIGINT, SIGTERM and SIGHUP end it after the line being written.\n\n"
                        "Options:\n")
-            .arg(program);
-    for (const OptionHelp& option : options)
-        text += QStringLiteral("  %1  %2\n").arg(option.names, -20).arg(option.description);
+            .arg(program)
+        + OptionsHelpText(options) + QLatin1Char('\n') + ExitCodesHelp(HeadlessCommand::Measure);
     text += QStringLiteral(
         "\nOutput: CSV starts with a line \"instrument,NAME,utc_offset,+HH:MM\" (the local "
         "times' offset), then the headings \"time\" and \"KEY (UNIT)\"; JSON Lines objects hold "
