@@ -35,6 +35,17 @@ QString ParseCommandWords(QCommandLineParser& parser, const QString& command,
     return parser.parse(QStringList{command} + words) ? QString() : parser.errorText();
 }
 
+CommandWords ReadCommandWords(QCommandLineParser& parser, const QString& command,
+                              const QStringList& words)
+{
+    const QCommandLineOption help = HelpOption();
+    parser.addOption(help);
+    CommandWords read;
+    read.error = ParseCommandWords(parser, command, words);
+    read.help = read.error.isEmpty() && parser.isSet(help);
+    return read;
+}
+
 int WholeNumber(const QString& text)
 {
     bool ok = false;

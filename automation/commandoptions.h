@@ -32,6 +32,16 @@ QString OptionsHelpText(const std::vector<OptionHelp>& options);
 QString ParseCommandWords(QCommandLineParser& parser, const QString& command,
                           const QStringList& words);
 
+// What a command's parser made of the words after the command.
+struct CommandWords {
+    bool help = false; // -h or --help, and the words were understood
+    QString error;     // what is wrong; empty when understood
+};
+// Adds -h, --help to `parser`, which holds the command's own options, and
+// reads `words`.
+CommandWords ReadCommandWords(QCommandLineParser& parser, const QString& command,
+                              const QStringList& words);
+
 // A whole decimal number of 0 or more, or -1 for any other text.
 int WholeNumber(const QString& text);
 

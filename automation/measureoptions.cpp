@@ -30,8 +30,6 @@ MeasureCommandLine failure(const QString& error)
 MeasureCommandLine ParseMeasureCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    const QCommandLineOption help = HelpOption();
-    parser.addOption(help);
     AddLinkOptions(parser);
     parser.addOptions({{kCount, {}, QStringLiteral("N")},
                        {kInterval, {}, QStringLiteral("SECONDS")},
@@ -40,16 +38,13 @@ MeasureCommandLine ParseMeasureCommandLine(const QStringList& arguments)
                        {kTimeout, {}, QStringLiteral("SECONDS")},
                        {kQuiet, {}}});
     AddMqttOptions(parser);
-    if (const QString error =
-            ParseCommandWords(parser, QStringLiteral("measure"), WithMqttDefaults(arguments));
-        !error.isEmpty())
-        return failure(error);
-
+    const CommandWords words =
+        ReadCommandWords(parser, QStringLiteral("measure"), WithMqttDefaults(arguments));
     MeasureCommandLine result;
-    if (parser.isSet(help)) {
-        result.help = true;
+    result.help = words.help;
+    result.error = words.error;
+    if (result.help || !result.error.isEmpty())
         return result;
-    }
     if (!parser.positionalArguments().isEmpty())
         return failure(QStringLiteral("measure takes no file or other word: '%1'.")
                            .arg(parser.positionalArguments().constFirst()));

@@ -84,8 +84,6 @@ QString existingFileProblem(const QString& what, const QString& path)
 RecordCommandLine ParseRecordCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    const QCommandLineOption help = HelpOption();
-    parser.addOption(help);
     AddLinkOptions(parser);
     AddMqttOptions(parser);
     parser.addOptions({{kChannels, {}, QStringLiteral("CODES")},
@@ -96,16 +94,13 @@ RecordCommandLine ParseRecordCommandLine(const QStringList& arguments)
                        {kTimeout, {}, QStringLiteral("TIME")},
                        {kOverwrite, {}},
                        {kQuiet, {}}});
-    if (const QString error =
-            ParseCommandWords(parser, QStringLiteral("record"), WithMqttDefaults(arguments));
-        !error.isEmpty())
-        return failure(error);
-
+    const CommandWords words =
+        ReadCommandWords(parser, QStringLiteral("record"), WithMqttDefaults(arguments));
     RecordCommandLine result;
-    if (parser.isSet(help)) {
-        result.help = true;
+    result.help = words.help;
+    result.error = words.error;
+    if (result.help || !result.error.isEmpty())
         return result;
-    }
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
         return failure(QStringLiteral("record needs the record file to write (OUT.zqr)."));
