@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "commandoptions.h"
+#include "exitcodes.h"
 #include "losslessutf8.h"
 #include "qpaversion.h"
 #include "snapshotcommands.h"
@@ -39,24 +41,13 @@ constexpr OptionText kOptionTexts[] = {
     {"--to", "TIME", "end of the span of --stats, in the same forms (default: the last sample)"},
     {"--harmonic-limits", "FILE",
      "compare the current harmonics of the snapshot FILE with the IEC 61000-3-2 emission limits "
-     "of --class and exit: 0 every limit kept, 1 bad input, 3 a limit exceeded, 4 the class "
-     "does not apply (75 W or less other than lighting, Class D above 600 W), 5 no verdict "
-     "(a quantity it needs is missing) (a pre-compliance aid, not the standard's full method)"},
+     "of --class and exit (a pre-compliance aid, not the standard's full method)"},
     {"--class", "C", "class of --harmonic-limits: A, B, C or D"},
     {"--rated-power", "W",
      "rated power of the product for --harmonic-limits, in watts: it bounds the class's scope "
      "and sets the per-watt limits (default: the measured active power)"},
     {"--format", "F", "output of --stats and --harmonic-limits: text (default), csv or json"},
 };
-
-// The choice of `allowed` that `value` names, ignoring case; empty when none.
-QString matchChoice(const QString& value, const QStringList& allowed)
-{
-    for (const QString& choice : allowed)
-        if (value.compare(choice, Qt::CaseInsensitive) == 0)
-            return choice;
-    return {};
-}
 
 CommandLine failure(const QString& error)
 {
@@ -98,9 +89,9 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     parser.addOptions({help, version, demo, checkInstall, reportPdf, paper, orientation, autoscale,
                        stats, from, to, format, harmonicLimits, limitsClass, ratedPower});
 
-    // QCommandLineParser expects the program name first.
-    if (!parser.parse(QStringList{QStringLiteral("qpa3600")} + arguments))
-        return failure(parser.errorText());
+    if (const QString error = ParseCommandWords(parser, QStringLiteral("qpa3600"), arguments);
+        !error.isEmpty())
+        return failure(error);
 
     CommandLine result;
     if (parser.isSet(help)) {
@@ -118,10 +109,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
 
     const auto readFormat = [&parser, &format](CommandLine& line) {
         line.format = parser.value(format);
-        if (parser.isSet(format)
-            && matchChoice(line.format,
-                           {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")})
-                   .isEmpty())
+        if (parser.isSet(format) && (line.format.isEmpty() || !TableFormatNamed(line.format)))
             return false;
         line.format = line.format.toLower();
         return true;
@@ -188,13 +176,13 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     }
     result.autoscale = parser.isSet(autoscale);
     if (parser.isSet(paper)) {
-        result.paper = matchChoice(parser.value(paper), kPapers);
+        result.paper = MatchChoice(parser.value(paper), kPapers);
         if (result.paper.isEmpty())
             return failure(QStringLiteral("Unknown paper '%1': use A4, A3, Letter or Legal.")
                                .arg(parser.value(paper)));
     }
     if (parser.isSet(orientation)) {
-        result.orientation = matchChoice(parser.value(orientation), kOrientations);
+        result.orientation = MatchChoice(parser.value(orientation), kOrientations);
         if (result.orientation.isEmpty())
             return failure(QStringLiteral("Unknown orientation '%1': use portrait or landscape.")
                                .arg(parser.value(orientation)));
@@ -245,12 +233,25 @@ QString CommandLineHelp(const QString& program)
                                   "       %1 --harmonic-limits FILE.zqm --class A|B|C|D "
                                   "[--rated-power W] [--format text|csv|json]\n\nOptions:\n")
                        .arg(program);
+    std::vector<OptionHelp> options;
     for (const OptionText& option : kOptionTexts) {
         QString left = QLatin1String(option.names);
         if (*option.value)
             left += QLatin1Char(' ') + QLatin1String(option.value);
-        text += QStringLiteral("  %1  %2\n").arg(left, -20).arg(QLatin1String(option.description));
+        options.push_back({left, QLatin1String(option.description)});
     }
+    text += OptionsHelpText(options);
+    // The commands that answer without a window end with their own codes.
+    const struct {
+        HeadlessCommand command;
+        const char* option;
+    } commands[] = {{HeadlessCommand::Stats, "--stats"},
+                    {HeadlessCommand::HarmonicLimits, "--harmonic-limits"},
+                    {HeadlessCommand::ReportPdf, "--report-pdf"}};
+    for (const auto& c : commands)
+        text += QLatin1Char('\n')
+                + ExitCodesHelp(c.command,
+                                QStringLiteral("Exit codes of %1:").arg(QLatin1String(c.option)));
     return text;
 }
 

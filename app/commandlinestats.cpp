@@ -1,9 +1,10 @@
 #include "commandlinestats.h"
 
+#include "commandoptions.h"
 #include "quantitydictionary.h"
-#include "recordcontrol.h"
 #include "recordcsv.h"
 #include "recordfile.h"
+#include "recordfiletext.h"
 #include "recordsettings.h"
 #include "recordstate.h"
 #include "timetext.h"
@@ -56,7 +57,7 @@ std::optional<double> TimeOfDay(const QString& text)
 
 StatisticsOutcome Failure(const QString& error)
 {
-    return {1, QString(), error};
+    return {exitcode::kBadInput, QString(), error};
 }
 
 // The local time of a recording's OLE date (to the millisecond).
@@ -280,10 +281,9 @@ std::optional<double> StatisticsTime(const QString& text, double firstSample,
 
 StatisticsOutcome RunStatistics(const StatisticsRequest& request)
 {
-    const QString format = request.format.isEmpty() ? QStringLiteral("text") : request.format;
-    if (format != QLatin1String("text") && format != QLatin1String("csv")
-        && format != QLatin1String("json"))
-        return Failure(QStringLiteral("--format %1: use text, csv or json.").arg(request.format));
+    const std::optional<TableFormat> format = TableFormatNamed(request.format);
+    if (!format)
+        return Failure(TableFormatProblem(request.format));
     if (request.inputFile.isEmpty())
         return Failure(QStringLiteral("--stats needs a record file (*.zqr)."));
 
@@ -333,9 +333,13 @@ StatisticsOutcome RunStatistics(const StatisticsRequest& request)
     source.timestamps = times;
     source.codes = file.codes;
     const SpanStatistics s = ComputeSpanStatistics(source, span->first, span->last);
-    if (format == QLatin1String("csv"))
-        return {0, CsvTable(s), QString()};
-    if (format == QLatin1String("json"))
-        return {0, JsonTable(request.inputFile, s), QString()};
-    return {0, TextTable(request.inputFile, s), QString()};
+    switch (*format) {
+    case TableFormat::Csv:
+        return {exitcode::kDone, CsvTable(s), QString()};
+    case TableFormat::Json:
+        return {exitcode::kDone, JsonTable(request.inputFile, s), QString()};
+    case TableFormat::Text:
+        break;
+    }
+    return {exitcode::kDone, TextTable(request.inputFile, s), QString()};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exitcodes.h"
 #include "spanstatistics.h"
 
 #include <QString>
@@ -16,10 +17,11 @@ struct StatisticsRequest {
     QString format; // "text" (the default), "csv" or "json"
 };
 
-// What the command prints and returns: the exit code 0 with the table on
-// standard output, or 1 with one line on standard error and nothing else.
+// What the command prints and returns: exit code 0 (done) with the table on
+// standard output, or 1 (bad input) with one line on standard error and
+// nothing else.
 struct StatisticsOutcome {
-    int exitCode = 0;
+    int exitCode = exitcode::kDone;
     QString output;
     QString error;
 };

@@ -1,6 +1,8 @@
+#include "commandio.h"
 #include "commandline.h"
 #include "commandlinereport.h"
 #include "commandlinestats.h"
+#include "exitcodes.h"
 #include "installcheck.h"
 #include "limitscommand.h"
 #include "losslessutf8.h"
@@ -19,15 +21,7 @@
 #include <QFileInfo>
 #include <QScreen>
 
-#include <cstdio>
-
 namespace {
-
-// File names in the text go out as the bytes they were given in.
-void print(FILE* stream, const QString& text)
-{
-    std::fputs(ToUtf8Lossless(text).constData(), stream);
-}
 
 // --help, --version, --check-install, --stats, --harmonic-limits and wrong options: answered on the
 // terminal, without a window system. Returns the exit code.
@@ -35,43 +29,43 @@ int answerOnTerminal(const CommandLine& commandLine, const QString& program, boo
 {
     switch (commandLine.action) {
     case CommandLine::Action::Help:
-        print(stdout, CommandLineHelp(program));
+        PrintText(stdout, CommandLineHelp(program));
         return 0;
     case CommandLine::Action::Version:
-        print(stdout, VersionText());
+        PrintText(stdout, VersionText());
         return 0;
     case CommandLine::Action::CheckInstall: {
         QString report;
         const bool complete = CheckInstall(DataFolder(), SettingsFolder(), &report);
-        print(stdout, report);
+        PrintText(stdout, report);
         return complete ? 0 : 1;
     }
     case CommandLine::Action::Stats: {
         const StatisticsOutcome outcome = RunStatistics(
             {commandLine.stats, commandLine.from, commandLine.to, commandLine.format});
-        print(stdout, outcome.output);
+        PrintText(stdout, outcome.output);
         if (!outcome.error.isEmpty())
-            print(stderr, QStringLiteral("%1: %2\n").arg(program, outcome.error));
+            PrintText(stderr, QStringLiteral("%1: %2\n").arg(program, outcome.error));
         return outcome.exitCode;
     }
     case CommandLine::Action::HarmonicLimits: {
         const LimitsCommandOutcome outcome =
             RunHarmonicLimits({commandLine.harmonicLimits, commandLine.limitsClass,
                                commandLine.format, commandLine.ratedPower});
-        print(stdout, outcome.output);
+        PrintText(stdout, outcome.output);
         if (!outcome.error.isEmpty())
-            print(stderr, QStringLiteral("%1: %2\n").arg(program, outcome.error));
+            PrintText(stderr, QStringLiteral("%1: %2\n").arg(program, outcome.error));
         return outcome.exitCode;
     }
     case CommandLine::Action::Error:
     case CommandLine::Action::Run:
         break;
     }
-    print(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for the options.\n")
-                      .arg(program, commandLine.error));
+    PrintText(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for the options.\n")
+                          .arg(program, commandLine.error));
     // A report or statistics asked for with wrong words fail as any other
     // bad input of theirs does; other mistakes are usage errors.
-    return fileWanted ? 1 : 2;
+    return fileWanted ? exitcode::kBadInput : 2;
 }
 
 // Whether the window can be shown somewhere: a display is named, or a Qt
@@ -96,9 +90,9 @@ bool displayReachable(const QStringList& rawArguments)
 int main(int argc, char** argv)
 {
     // A command for scripts: no window system at all.
-    if (IsMeasureCommand(argc, argv))
+    if (IsCommand(argc, argv, "measure"))
         return RunMeasureCommand(argc, argv);
-    if (IsRecordCommand(argc, argv))
+    if (IsCommand(argc, argv, "record"))
         return RunRecordCommand(argc, argv);
 
     // File names are bytes: the arguments are read so that every byte
@@ -126,9 +120,10 @@ int main(int argc, char** argv)
         // A window nobody can see would still hold the instrument's port.
         QStringList options = OptionsWithoutDisplay();
         const QString last = options.takeLast();
-        print(stderr, QStringLiteral("%1: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; "
-                                     "the window needs one, only %2 and %3 run without it.\n")
-                          .arg(programName, options.join(QStringLiteral(", ")), last));
+        PrintText(stderr,
+                  QStringLiteral("%1: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; "
+                                 "the window needs one, only %2 and %3 run without it.\n")
+                      .arg(programName, options.join(QStringLiteral(", ")), last));
         return 1;
     }
 

@@ -17,14 +17,6 @@ const QString kBaud = QStringLiteral("baud");
 const QString kAddress = QStringLiteral("address");
 const QString kName = QStringLiteral("name");
 
-// A whole decimal number, or -1.
-int wholeNumber(const QString& text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok && value >= 0 ? value : -1;
-}
-
 QString rateList()
 {
     QStringList rates;
@@ -108,7 +100,7 @@ QString ReadLinkOptions(const QCommandLineParser& parser, LinkOptions& options)
         QString text = parser.value(kPort);
         if (text.startsWith(QLatin1String("com"), Qt::CaseInsensitive))
             text = text.mid(3);
-        const int number = wholeNumber(text);
+        const int number = WholeNumber(text);
         if (number < 1 || number > 255)
             return QStringLiteral("--port '%1' is no port: use COM1 to COM255.")
                 .arg(parser.value(kPort));
@@ -126,14 +118,14 @@ QString ReadLinkOptions(const QCommandLineParser& parser, LinkOptions& options)
             return QStringLiteral("--url '%1' %2").arg(options.url, problem);
     }
     if (parser.isSet(kBaud)) {
-        const int rate = wholeNumber(parser.value(kBaud));
+        const int rate = WholeNumber(parser.value(kBaud));
         if (baudIndexOf(rate) < 0)
             return QStringLiteral("--baud '%1' is no rate of the instrument: use %2.")
                 .arg(parser.value(kBaud), rateList());
         options.baud = rate;
     }
     if (parser.isSet(kAddress)) {
-        const int address = wholeNumber(parser.value(kAddress));
+        const int address = WholeNumber(parser.value(kAddress));
         if (address < 1 || address > 255)
             return QStringLiteral("--address '%1' is no address: use 1 to 255.")
                 .arg(parser.value(kAddress));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commandoptions.h"
+
 #include <QString>
 
 #include <vector>
@@ -21,10 +23,6 @@ struct LinkOptions {
 // The link options, for a command's parser and its help.
 void AddLinkOptions(QCommandLineParser& parser);
 
-struct OptionHelp {
-    QString names; // "--port COMn"
-    QString description;
-};
 std::vector<OptionHelp> LinkOptionHelp();
 
 // Reads the link options of a parser that took AddLinkOptions. Returns what

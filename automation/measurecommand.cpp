@@ -1,7 +1,8 @@
 #include "measurecommand.h"
 
+#include "commandio.h"
+#include "exitcodes.h"
 #include "instrumentname.h"
-#include "losslessutf8.h"
 #include "measurementline.h"
 #include "measurementtelemetry.h"
 #include "measurerun.h"
@@ -9,26 +10,16 @@
 #include "networkaddress.h"
 #include "portenvironment.h"
 #include "settingsfolder.h"
-#include "stopsignals.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 
 namespace {
-
-void print(FILE* stream, const QString& text)
-{
-    std::fputs(ToUtf8Lossless(text).constData(), stream);
-    std::fflush(stream);
-}
 
 QString holdersText(const std::vector<serial::DeviceHolder>& holders)
 {
@@ -80,16 +71,6 @@ struct LineWriter {
 };
 
 } // namespace
-
-bool IsMeasureCommand(int argc, const char* const* argv)
-{
-    return argc > 1 && std::strcmp(argv[1], "measure") == 0;
-}
-
-QString SecondsText(qint64 ms)
-{
-    return QString::number(double(ms) / 1000.0, 'f', 1);
-}
 
 QString MeasureOutcomeText(const MeasureOutcome& outcome)
 {
@@ -155,33 +136,19 @@ QString MeasureOutcomeText(const MeasureOutcome& outcome)
     return {};
 }
 
-CommandStart StartCommand(int argc, char** argv)
-{
-    QCoreApplication::setApplicationName(QStringLiteral("Quorvane QPA3600"));
-    CommandStart start;
-    start.program = QFileInfo(FromUtf8Lossless(argv[0])).fileName();
-    for (int i = 2; i < argc; ++i)
-        start.words << FromUtf8Lossless(argv[i]);
-    return start;
-}
-
 int RunMeasureCommand(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const CommandStart start = StartCommand(argc, argv);
-    const QString& program = start.program;
-    const QStringList& words = start.words;
+    CommandVoice voice(start.program, QStringLiteral("measure"));
 
-    const MeasureCommandLine commandLine = ParseMeasureCommandLine(words);
+    const MeasureCommandLine commandLine = ParseMeasureCommandLine(start.words);
     if (commandLine.help) {
-        print(stdout, MeasureHelp(program));
-        return 0;
+        PrintText(stdout, MeasureHelp(start.program));
+        return exitcode::kDone;
     }
-    if (!commandLine.error.isEmpty()) {
-        print(stderr, QStringLiteral("%1 measure: %2\nTry '%1 measure --help' for the options.\n")
-                          .arg(program, commandLine.error));
-        return 1;
-    }
+    if (!commandLine.error.isEmpty())
+        return voice.usageError(commandLine.error);
     const MeasureOptions& options = commandLine.options;
 
     // A reader that went away (`| head -3`) is noticed as a failed write,
@@ -189,23 +156,16 @@ int RunMeasureCommand(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     // What happens is said on standard error, a terminal's or a journal's,
     // unless --quiet leaves errors alone.
-    const bool chatty = !options.quiet;
-    const auto note = [&](const QString& text) {
-        if (chatty)
-            print(stderr, QStringLiteral("%1 measure: %2\n").arg(program, text));
-    };
+    voice.setQuiet(options.quiet);
+    const auto note = voice.noteFunction();
     QElapsedTimer sinceStart;
     sinceStart.start();
 
     bool telemetryFailed = false;
     const std::unique_ptr<MeasurementTelemetry> telemetry = StartCommandTelemetry(
-        options.broker, options.harmonics, chatty,
-        [&](const QString& text) {
-            print(stderr, QStringLiteral("%1 measure: %2\n").arg(program, text));
-        },
-        telemetryFailed);
+        options.broker, options.harmonics, voice.chatty(), voice.errorFunction(), telemetryFailed);
     if (telemetryFailed)
-        return 1;
+        return exitcode::kBadInput;
 
     IniFile sysSet(QDir(SettingsFolder()).filePath(QStringLiteral("SysSet.ini")));
     ApplyLinkOptions(options.link, sysSet);
@@ -265,19 +225,16 @@ int RunMeasureCommand(int argc, char** argv)
     QObject::connect(&run, &MeasureRun::finished, &run, [&](const MeasureOutcome& outcome) {
         const QString text = MeasureOutcomeText(outcome);
         if (!text.isEmpty())
-            print(stderr, QStringLiteral("%1 measure: %2\n").arg(program, text));
-        if (outcome.exitCode() == 0)
+            voice.error(text);
+        if (outcome.exitCode() == exitcode::kDone)
             note(QStringLiteral("%1 %2 in %3 s")
                      .arg(run.measured())
                      .arg(run.measured() == 1 ? QStringLiteral("measurement")
                                               : QStringLiteral("measurements"))
                      .arg(SecondsText(sinceStart.elapsed())));
         ExitWhenDelivered(telemetry.get(), outcome.exitCode(), options.timeoutMs,
-                          [&](const QString& line) {
-                              print(stderr, QStringLiteral("%1 measure: %2\n").arg(program, line));
-                          });
+                          voice.errorFunction());
     });
-    CallOnStopSignals(&run, [&run] { run.stop(); });
-    QTimer::singleShot(0, &run, [&run] { run.start(); });
-    return QCoreApplication::exec();
+    return RunCommandLoop(
+        &run, [&run] { run.start(); }, [&run] { run.stop(); });
 }

@@ -1,11 +1,13 @@
 #include "measureoptions.h"
 
+#include "commandoptions.h"
+#include "exitcodes.h"
 #include "mqttoptions.h"
 #include "quantitydictionary.h"
 
 #include <QCommandLineParser>
 
-#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -15,17 +17,6 @@ const QString kFormat = QStringLiteral("format");
 const QString kHarmonics = QStringLiteral("harmonics");
 const QString kTimeout = QStringLiteral("timeout");
 const QString kQuiet = QStringLiteral("quiet");
-
-// Seconds as whole milliseconds, or -1 for anything that is not a number of
-// seconds from 0 up to a day.
-int secondsAsMs(const QString& text)
-{
-    bool ok = false;
-    const double seconds = text.toDouble(&ok);
-    if (!ok || !std::isfinite(seconds) || seconds < 0 || seconds > 86400)
-        return -1;
-    return int(std::lround(seconds * 1000));
-}
 
 MeasureCommandLine failure(const QString& error)
 {
@@ -39,8 +30,6 @@ MeasureCommandLine failure(const QString& error)
 MeasureCommandLine ParseMeasureCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOption(help);
     AddLinkOptions(parser);
     parser.addOptions({{kCount, {}, QStringLiteral("N")},
                        {kInterval, {}, QStringLiteral("SECONDS")},
@@ -49,15 +38,13 @@ MeasureCommandLine ParseMeasureCommandLine(const QStringList& arguments)
                        {kTimeout, {}, QStringLiteral("SECONDS")},
                        {kQuiet, {}}});
     AddMqttOptions(parser);
-    // QCommandLineParser expects the program name first.
-    if (!parser.parse(QStringList{QStringLiteral("measure")} + WithMqttDefaults(arguments)))
-        return failure(parser.errorText());
-
+    const CommandWords words =
+        ReadCommandWords(parser, QStringLiteral("measure"), WithMqttDefaults(arguments));
     MeasureCommandLine result;
-    if (parser.isSet(help)) {
-        result.help = true;
+    result.help = words.help;
+    result.error = words.error;
+    if (result.help || !result.error.isEmpty())
         return result;
-    }
     if (!parser.positionalArguments().isEmpty())
         return failure(QStringLiteral("measure takes no file or other word: '%1'.")
                            .arg(parser.positionalArguments().constFirst()));
@@ -74,10 +61,11 @@ MeasureCommandLine ParseMeasureCommandLine(const QStringList& arguments)
                                .arg(parser.value(kCount)));
     }
     if (parser.isSet(kInterval)) {
-        options.intervalMs = secondsAsMs(parser.value(kInterval));
-        if (options.intervalMs < 0)
+        const std::optional<qint64> ms = TimeWithin(parser.value(kInterval), 0, kDayMs);
+        if (!ms)
             return failure(QStringLiteral("--interval '%1' is not a number of seconds.")
                                .arg(parser.value(kInterval)));
+        options.intervalMs = int(*ms);
     }
     if (parser.isSet(kFormat)) {
         const QString format = parser.value(kFormat).toLower();
@@ -92,10 +80,11 @@ MeasureCommandLine ParseMeasureCommandLine(const QStringList& arguments)
     options.harmonics = parser.isSet(kHarmonics);
     options.quiet = parser.isSet(kQuiet);
     if (parser.isSet(kTimeout)) {
-        options.timeoutMs = secondsAsMs(parser.value(kTimeout));
-        if (options.timeoutMs <= 0)
+        const std::optional<qint64> ms = TimeWithin(parser.value(kTimeout), 1, kDayMs);
+        if (!ms)
             return failure(QStringLiteral("--timeout '%1' is not a number of seconds above 0.")
                                .arg(parser.value(kTimeout)));
+        options.timeoutMs = int(*ms);
     }
     const QString mqttError = ReadMqttOptions(parser, options.broker);
     if (!mqttError.isEmpty())
@@ -105,8 +94,7 @@ MeasureCommandLine ParseMeasureCommandLine(const QStringList& arguments)
 
 QString MeasureHelp(const QString& program)
 {
-    std::vector<OptionHelp> options = {
-        {QStringLiteral("-h, --help"), QStringLiteral("show this text and exit")}};
+    std::vector<OptionHelp> options = {HelpOptionHelp()};
     for (const OptionHelp& option : LinkOptionHelp())
         options.push_back(option);
     options.insert(
@@ -132,13 +120,10 @@ QString MeasureHelp(const QString& program)
                        "line each on standard output.\n"
                        "Without --port, --device or --url the saved link settings are used "
                        "(read only).\n"
-                       "Exit codes: 0 done (also after SIGINT, SIGTERM or SIGHUP), 1 bad "
-                       "arguments, settings or port, 2 no answer from the instrument, 5 "
-                       "measurements left undelivered to the --mqtt broker at the end.\n\n"
+                       "SIGINT, SIGTERM and SIGHUP end it after the line being written.\n\n"
                        "Options:\n")
-            .arg(program);
-    for (const OptionHelp& option : options)
-        text += QStringLiteral("  %1  %2\n").arg(option.names, -20).arg(option.description);
+            .arg(program)
+        + OptionsHelpText(options) + QLatin1Char('\n') + ExitCodesHelp(HeadlessCommand::Measure);
     text += QStringLiteral(
         "\nOutput: CSV starts with a line \"instrument,NAME,utc_offset,+HH:MM\" (the local "
         "times' offset), then the headings \"time\" and \"KEY (UNIT)\"; JSON Lines objects hold "

@@ -1,6 +1,7 @@
 #include "measurerun.h"
 
 #include "baudratelist.h"
+#include "exitcodes.h"
 #include "portmap.h"
 
 #include <algorithm>
@@ -11,16 +12,16 @@ int MeasureOutcome::exitCode() const
     case Kind::Done:
     case Kind::Stopped:
     case Kind::OutputClosed:
-        return 0;
+        return exitcode::kDone;
     case Kind::NoAnswer:
-        return 2;
+        return exitcode::kNoAnswer;
     case Kind::OutputFailed:
     case Kind::NoPort:
     case Kind::PortBusy:
     case Kind::OpenFailed:
         break;
     }
-    return 1;
+    return exitcode::kBadInput;
 }
 
 MeasureRun::MeasureRun(const MeasureOptions& options, IniFile sysSet, PortEnvironment& ports,

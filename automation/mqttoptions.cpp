@@ -1,5 +1,6 @@
 #include "mqttoptions.h"
 
+#include "exitcodes.h"
 #include "measurementtelemetry.h"
 
 #include <QCommandLineParser>
@@ -233,6 +234,6 @@ void ExitWhenDelivered(MeasurementTelemetry* telemetry, int exitCode, int timeou
                 .arg(undelivered == 1 ? QStringLiteral("measurement was")
                                       : QStringLiteral("measurements were"),
                      address(settings)));
-        QCoreApplication::exit(exitCode == 0 ? kMqttExitUndelivered : exitCode);
+        QCoreApplication::exit(exitCode == 0 ? exitcode::kUndelivered : exitCode);
     });
 }

@@ -31,14 +31,10 @@ QString ReadMqttOptions(const QCommandLineParser& parser, std::optional<BrokerSe
 QString BrokerFileProblemText(BrokerFileProblem problem, const BrokerSettings& settings);
 QString BrokerProblemText(const BrokerStatus& status, const BrokerSettings& settings);
 
-// Exit code of measure and record when measurements were left undelivered
-// to the broker at the end.
-inline constexpr int kMqttExitUndelivered = 5;
-
 // Ends the command's event loop: at once without a broker, else once the
 // broker acknowledged every measurement or `timeoutMs` passed. Measurements
 // left undelivered are said through `say` with their number, and turn an
-// `exitCode` of 0 into kMqttExitUndelivered.
+// `exitCode` of 0 into exitcode::kUndelivered.
 void ExitWhenDelivered(MeasurementTelemetry* telemetry, int exitCode, int timeoutMs,
                        const std::function<void(const QString&)>& say);
 

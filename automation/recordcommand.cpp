@@ -1,8 +1,9 @@
 #include "recordcommand.h"
 
+#include "commandio.h"
+#include "exitcodes.h"
 #include "inifile.h"
 #include "instrumentname.h"
-#include "losslessutf8.h"
 #include "measurecommand.h"
 #include "measurementtelemetry.h"
 #include "mqttoptions.h"
@@ -13,27 +14,16 @@
 #include "recordstate.h"
 #include "regularfile.h"
 #include "settingsfolder.h"
-#include "stopsignals.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QTimer>
 
 #include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 
 namespace {
-
-void print(FILE* stream, const QString& text)
-{
-    std::fputs(ToUtf8Lossless(text).constData(), stream);
-    std::fflush(stream);
-}
 
 QString fileReason(const RecordFileResult& result)
 {
@@ -147,11 +137,6 @@ void sayWhatHappens(RecordRun& run, const RecordOptions& options, const Say& say
 
 } // namespace
 
-bool IsRecordCommand(int argc, const char* const* argv)
-{
-    return argc > 1 && std::strcmp(argv[1], "record") == 0;
-}
-
 QString RecordOutcomeText(const RecordOutcome& outcome, int savedSamples)
 {
     using Kind = RecordOutcome::Kind;
@@ -204,22 +189,16 @@ int RunRecordCommand(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const CommandStart start = StartCommand(argc, argv);
-    const QString& program = start.program;
-    const QStringList& words = start.words;
-    const Say complain = [&](const QString& text) {
-        print(stderr, QStringLiteral("%1 record: %2\n").arg(program, text));
-    };
+    CommandVoice voice(start.program, QStringLiteral("record"));
+    const Say complain = voice.errorFunction();
 
-    const RecordCommandLine commandLine = ParseRecordCommandLine(words);
+    const RecordCommandLine commandLine = ParseRecordCommandLine(start.words);
     if (commandLine.help) {
-        print(stdout, RecordHelp(program));
-        return 0;
+        PrintText(stdout, RecordHelp(start.program));
+        return exitcode::kDone;
     }
-    if (!commandLine.error.isEmpty()) {
-        complain(QStringLiteral("%1\nTry '%2 record --help' for the options.")
-                     .arg(commandLine.error, program));
-        return 1;
-    }
+    if (!commandLine.error.isEmpty())
+        return voice.usageError(commandLine.error);
     RecordOptions options = commandLine.options;
 
     IniFile sysSet(QDir(SettingsFolder()).filePath(QStringLiteral("SysSet.ini")));
@@ -230,25 +209,22 @@ int RunRecordCommand(int argc, char** argv)
     if (const QString problem = CheckRecordFiles(options, inputDevice(sysSet));
         !problem.isEmpty()) {
         complain(problem);
-        return 1;
+        return exitcode::kBadInput;
     }
 
     std::signal(SIGPIPE, SIG_IGN);
     // What happens is said on standard error, a terminal's or a journal's,
     // unless --quiet leaves errors alone.
-    const bool chatty = !options.quiet;
-    const Say note = [&](const QString& text) {
-        if (chatty)
-            complain(text);
-    };
+    voice.setQuiet(options.quiet);
+    const Say note = voice.noteFunction();
     QElapsedTimer sinceStart;
     sinceStart.start();
 
     bool telemetryFailed = false;
     const std::unique_ptr<MeasurementTelemetry> telemetry =
-        StartCommandTelemetry(options.broker, false, chatty, complain, telemetryFailed);
+        StartCommandTelemetry(options.broker, false, voice.chatty(), complain, telemetryFailed);
     if (telemetryFailed)
-        return 1;
+        return exitcode::kBadInput;
 
     SystemPorts ports(sysSet);
     RecordRun run(options, sysSet, ports);
@@ -278,7 +254,6 @@ int RunRecordCommand(int argc, char** argv)
         }
         ExitWhenDelivered(telemetry.get(), outcome.exitCode(), options.timeoutMs, complain);
     });
-    CallOnStopSignals(&run, [&run] { run.stop(); });
-    QTimer::singleShot(0, &run, [&run] { run.start(); });
-    return QCoreApplication::exec();
+    return RunCommandLoop(
+        &run, [&run] { run.start(); }, [&run] { run.stop(); });
 }

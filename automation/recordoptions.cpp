@@ -1,5 +1,6 @@
 #include "recordoptions.h"
 
+#include "exitcodes.h"
 #include "mqttoptions.h"
 
 #include "recordsettings.h"
@@ -8,8 +9,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-
-#include <cmath>
 
 namespace {
 
@@ -22,7 +21,6 @@ const QString kTimeout = QStringLiteral("timeout");
 const QString kOverwrite = QStringLiteral("overwrite");
 const QString kQuiet = QStringLiteral("quiet");
 
-constexpr qint64 kDayMs = 86400000;
 constexpr qint64 kMinStepMs = 100;  // about the instrument's fastest cycle
 constexpr qint64 kMinSaveMs = 1000; // each save writes to the disk
 constexpr qint64 kMaxDurationMs = 3660 * kDayMs;
@@ -47,15 +45,6 @@ std::optional<std::array<std::int32_t, 6>> channelList(const QString& text)
             return std::nullopt;
     }
     return codes;
-}
-
-// `text` as a time from `least` up to `most` milliseconds, or none.
-std::optional<qint64> timeWithin(const QString& text, qint64 least, qint64 most)
-{
-    const std::optional<qint64> ms = ParseTimeMs(text);
-    if (!ms || *ms < least || *ms > most)
-        return std::nullopt;
-    return ms;
 }
 
 QString sameFile(const QFileInfo& a, const QFileInfo& b)
@@ -92,32 +81,9 @@ QString existingFileProblem(const QString& what, const QString& path)
 
 } // namespace
 
-std::optional<qint64> ParseTimeMs(const QString& text)
-{
-    static constexpr struct {
-        char suffix;
-        double ms;
-    } kUnits[] = {{'s', 1e3}, {'m', 60e3}, {'h', 3600e3}, {'d', 86400e3}};
-    QString number = text.trimmed();
-    double unitMs = 1e3;
-    for (const auto& unit : kUnits)
-        if (number.endsWith(QLatin1Char(unit.suffix))) {
-            number.chop(1);
-            unitMs = unit.ms;
-            break;
-        }
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0 || value * unitMs > double(kMaxDurationMs))
-        return std::nullopt;
-    return qint64(std::llround(value * unitMs));
-}
-
 RecordCommandLine ParseRecordCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOption(help);
     AddLinkOptions(parser);
     AddMqttOptions(parser);
     parser.addOptions({{kChannels, {}, QStringLiteral("CODES")},
@@ -128,15 +94,13 @@ RecordCommandLine ParseRecordCommandLine(const QStringList& arguments)
                        {kTimeout, {}, QStringLiteral("TIME")},
                        {kOverwrite, {}},
                        {kQuiet, {}}});
-    // QCommandLineParser expects the program name first.
-    if (!parser.parse(QStringList{QStringLiteral("record")} + WithMqttDefaults(arguments)))
-        return failure(parser.errorText());
-
+    const CommandWords words =
+        ReadCommandWords(parser, QStringLiteral("record"), WithMqttDefaults(arguments));
     RecordCommandLine result;
-    if (parser.isSet(help)) {
-        result.help = true;
+    result.help = words.help;
+    result.error = words.error;
+    if (result.help || !result.error.isEmpty())
         return result;
-    }
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
         return failure(QStringLiteral("record needs the record file to write (OUT.zqr)."));
@@ -161,21 +125,21 @@ RecordCommandLine ParseRecordCommandLine(const QStringList& arguments)
                                .arg(parser.value(kChannels)));
     }
     if (parser.isSet(kStep)) {
-        const std::optional<qint64> ms = timeWithin(parser.value(kStep), kMinStepMs, kDayMs);
+        const std::optional<qint64> ms = TimeWithin(parser.value(kStep), kMinStepMs, kDayMs);
         if (!ms)
             return failure(QStringLiteral("--step '%1' is no sampling step from 0.1 s to a day.")
                                .arg(parser.value(kStep)));
         options.stepMs = std::int32_t(*ms);
     }
     if (parser.isSet(kSave)) {
-        const std::optional<qint64> ms = timeWithin(parser.value(kSave), kMinSaveMs, kDayMs);
+        const std::optional<qint64> ms = TimeWithin(parser.value(kSave), kMinSaveMs, kDayMs);
         if (!ms)
             return failure(QStringLiteral("--save '%1' is no save interval from 1 s to a day.")
                                .arg(parser.value(kSave)));
         options.saveMs = std::int32_t(*ms);
     }
     if (parser.isSet(kDuration)) {
-        const std::optional<qint64> ms = timeWithin(parser.value(kDuration), 1, kMaxDurationMs);
+        const std::optional<qint64> ms = TimeWithin(parser.value(kDuration), 1, kMaxDurationMs);
         if (!ms)
             return failure(QStringLiteral("--duration '%1' is no length of time: give seconds or "
                                           "a number with s, m, h or d (90s, 15m, 2h, 3d).")
@@ -188,7 +152,7 @@ RecordCommandLine ParseRecordCommandLine(const QStringList& arguments)
             return failure(QStringLiteral("--csv needs the name of the CSV file."));
     }
     if (parser.isSet(kTimeout)) {
-        const std::optional<qint64> ms = timeWithin(parser.value(kTimeout), 1, kDayMs);
+        const std::optional<qint64> ms = TimeWithin(parser.value(kTimeout), 1, kDayMs);
         if (!ms)
             return failure(QStringLiteral("--timeout '%1' is not a number of seconds above 0.")
                                .arg(parser.value(kTimeout)));
@@ -227,8 +191,7 @@ QString CheckRecordFiles(const RecordOptions& options, const QString& device)
 
 QString RecordHelp(const QString& program)
 {
-    std::vector<OptionHelp> options = {
-        {QStringLiteral("-h, --help"), QStringLiteral("show this text and exit")}};
+    std::vector<OptionHelp> options = {HelpOptionHelp()};
     for (const OptionHelp& option : LinkOptionHelp())
         options.push_back(option);
     for (const OptionHelp& option : MqttOptionHelp())
@@ -271,18 +234,9 @@ QString RecordHelp(const QString& program)
             "TIME is a number of seconds (90, 0.5, 90s) or of minutes, hours or days (15m, 2h, "
             "3d).\n"
             "SIGINT, SIGTERM, SIGHUP and the end of --duration save the file and end the "
-            "recording.\n"
-            "Exit codes: 0 done, every sample saved; 1 bad arguments, settings, files or port; "
-            "2 no answer from the instrument at the start; %2 samples are missing from a file "
-            "(its last save failed, it was replaced, or the CSV could not be written; each "
-            "failure was reported); %3 a full file could not go on in the next file of its "
-            "series (NAME-0002.zqr ...), every sample saved; 5 measurements left undelivered "
-            "to the --mqtt broker at the end.\n\n"
+            "recording.\n\n"
             "Options:\n")
             .arg(program)
-            .arg(kRecordExitUnsaved)
-            .arg(kRecordExitSeriesEnded);
-    for (const OptionHelp& option : options)
-        text += QStringLiteral("  %1  %2\n").arg(option.names, -20).arg(option.description);
+        + OptionsHelpText(options) + QLatin1Char('\n') + ExitCodesHelp(HeadlessCommand::Record);
     return text;
 }

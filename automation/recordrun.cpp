@@ -1,5 +1,6 @@
 #include "recordrun.h"
 
+#include "exitcodes.h"
 #include "instrumentname.h"
 #include "recordcsv.h"
 #include "recordstate.h"
@@ -27,18 +28,18 @@ int RecordOutcome::exitCode() const
     switch (kind) {
     case Kind::Done:
     case Kind::Stopped:
-        return csvFailed ? kRecordExitUnsaved : 0;
+        return csvFailed ? exitcode::kSamplesMissing : exitcode::kDone;
     case Kind::SeriesEnded:
-        return csvFailed ? kRecordExitUnsaved : kRecordExitSeriesEnded;
+        return csvFailed ? exitcode::kSamplesMissing : exitcode::kSeriesEnded;
     case Kind::LinkFailed:
-        return std::max(link.exitCode(), 1);
+        return std::max(link.exitCode(), exitcode::kBadInput);
     case Kind::CreateFailed:
-        return 1;
+        return exitcode::kBadInput;
     case Kind::Unsaved:
     case Kind::Replaced:
         break;
     }
-    return kRecordExitUnsaved;
+    return exitcode::kSamplesMissing;
 }
 
 RecordRun::RecordRun(const RecordOptions& options, IniFile sysSet, PortEnvironment& ports,

@@ -35,10 +35,8 @@ struct RecordOutcome {
     bool csvFailed = false;   // the CSV file could not be written
     QString csvReason;        // why, where known
 
-    // 0 when every sample reached the file, 1 for a port or file that could
-    // not be had, 2 for an instrument that did not answer, kRecordExitUnsaved
-    // for a file that lacks samples, kRecordExitSeriesEnded for a series that
-    // could not go on.
+    // The code of the exit code table (exitcodes.h) that says how the
+    // recording ended.
     int exitCode() const;
 };
 

@@ -2,7 +2,7 @@
 
 #include "baudratelist.h"
 #include "connectioncontroller.h"
-#include "networkaddress.h"
+#include "porttexts.h"
 #include "userdialogs.h"
 
 #include <QButtonGroup>
@@ -18,21 +18,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <QtGlobal>
-
-namespace {
-
-const QString kOpenFailed =
-    QStringLiteral("通讯出现异常！请检查连接是否正确或重新启动程序和仪器。");
-
-// The user the messages name in their advice; "$USER" where it is unknown.
-QString currentUser()
-{
-    return qEnvironmentVariable("USER");
-}
-
-} // namespace
-
 const QString TCommForm::kReadBackNotSentMessage =
     QStringLiteral("提取數據失敗，請檢查是否已經連接儀器。");
 
@@ -41,15 +26,6 @@ const QString TCommForm::kNoPortMessage =
                    "               儀器電源是否開啟。\r"
                    "               連接儀器的通訊網路。\r"
                    "               更換了USB口，請重新設置。       ");
-
-QString TCommForm::PermissionAdvice(const QString& devices, const QString& userName)
-{
-    const QString user = userName.isEmpty() ? QStringLiteral("$USER") : userName;
-    return QStringLiteral("無權開啟 %1：請安裝 udev 規則 70-qpa3600.rules"
-                          "（qpa3600 套件已附，讓登入的使用者開啟儀器的 USB 口），"
-                          "或將使用者加入 dialout 群組（sudo adduser %2 dialout）後重新登入。")
-        .arg(devices, user);
-}
 
 QString TCommForm::NoPortMessage(const QStringList& deniedDevices, const QString& userName)
 {
@@ -62,16 +38,6 @@ QString TCommForm::NoPortMessage(const QStringList& deniedDevices, const QString
         devices += QStringLiteral(" 等 %1 個裝置").arg(deniedDevices.size());
     return kNoPortMessage + QLatin1Char('\r') + QStringLiteral("               ")
            + PermissionAdvice(devices, userName);
-}
-
-QString TCommForm::DeviceHoldersText(const std::vector<serial::DeviceHolder>& holders)
-{
-    QStringList named;
-    for (const serial::DeviceHolder& holder : holders)
-        named << QStringLiteral("%1（PID %2）")
-                     .arg(QString::fromLocal8Bit(holder.program.c_str()))
-                     .arg(holder.pid);
-    return named.join(QStringLiteral("、"));
 }
 
 QString TCommForm::PortInUseMessage(int comNumber, const QString& device,
@@ -89,59 +55,6 @@ QString TCommForm::PortInUseMessage(int comNumber, const QString& device,
     return QStringLiteral("       預設端口 %1正被其他程式使用：%2。").arg(port, who)
            + QStringLiteral("\r\r               請關閉該程式後，在「通訊設置」中重新選擇端口，"
                             "或選擇其他端口。       ");
-}
-
-QString TCommForm::PortErrorText(const ECommError& error, const QString& userName)
-{
-    switch (error.reason()) {
-    case ECommError::Reason::OpenFailed:
-        break;
-    case ECommError::Reason::NotSerial:
-        // What a failed SetupComm meant on the ports the program was made for.
-        return QStringLiteral("Cannot setup comm buffer");
-    case ECommError::Reason::HeldByOther: {
-        const QString who = DeviceHoldersText(error.holders());
-        return kOpenFailed + QLatin1Char('\n')
-               + (who.isEmpty()
-                      ? QStringLiteral("%1 裝置忙碌，但找不到開啟它的程序。").arg(error.device())
-                      : QStringLiteral("%1 正被其他程序使用：%2。").arg(error.device(), who));
-    }
-    case ECommError::Reason::NoPermission:
-        return kOpenFailed + QLatin1Char('\n') + PermissionAdvice(error.device(), userName);
-    case ECommError::Reason::NotOpen:
-        return QStringLiteral("COM Port is not opened yet!");
-    case ECommError::Reason::AlreadyOpen:
-        return QStringLiteral("COM Port has been opened!");
-    case ECommError::Reason::BadAddress:
-    case ECommError::Reason::HostNotFound:
-    case ECommError::Reason::Refused:
-    case ECommError::Reason::Unreachable:
-        return kOpenFailed + QLatin1Char('\n') + NetworkPortProblem(error);
-    }
-    return kOpenFailed;
-}
-
-QString TCommForm::NetworkPortProblem(const ECommError& error)
-{
-    const QString& address = error.device();
-    switch (error.reason()) {
-    case ECommError::Reason::BadAddress:
-        return QStringLiteral("「%1」不是可用的網路端口：請寫成 tcp://主機:埠號 或 "
-                              "rfc2217://主機:埠號。")
-            .arg(address);
-    case ECommError::Reason::HostNotFound: {
-        const NetworkAddressParse parsed = ParseNetworkAddress(address);
-        return QStringLiteral("找不到主機「%1」（%2）。")
-            .arg(parsed.address ? parsed.address->host : address, address);
-    }
-    case ECommError::Reason::Refused:
-        return QStringLiteral("%1 拒絕連線：串口伺服器（ser2net）是否已啟動、埠號是否正確？")
-            .arg(address);
-    case ECommError::Reason::Unreachable:
-        return QStringLiteral("無法連上 %1：主機沒有回應或網路不通。").arg(address);
-    default:
-        return {};
-    }
 }
 
 QString TCommForm::PortItemText(int n, bool usb)
@@ -212,7 +125,7 @@ TCommForm::TCommForm(ConnectionController& controller, UserDialogs& dialogs, QWi
     connect(&controller_, &ConnectionController::addressTextChanged, this, &TCommForm::showAddress);
     connect(&controller_, &ConnectionController::noPortFound, this,
             [this](const QStringList& denied) {
-                dialogs_.message(NoPortMessage(denied, currentUser()));
+                dialogs_.message(NoPortMessage(denied, CurrentUserName()));
             });
     connect(&controller_, &ConnectionController::savedPortBusy, this,
             [this](int comNumber, const QString& device,
@@ -226,7 +139,7 @@ TCommForm::TCommForm(ConnectionController& controller, UserDialogs& dialogs, QWi
 
 void TCommForm::showPortError(const ECommError& error)
 {
-    dialogs_.message(PortErrorText(error, currentUser()), UserDialogs::Icon::Error);
+    dialogs_.message(PortErrorText(error, CurrentUserName()), UserDialogs::Icon::Error);
 }
 
 bool TCommForm::eventFilter(QObject* watched, QEvent* event)

@@ -35,17 +35,6 @@ public:
     // program holds it; `holders` names them where they are known.
     static QString PortInUseMessage(int comNumber, const QString& device,
                                     const std::vector<serial::DeviceHolder>& holders);
-    // What the user is told when the port refused to open or to be used.
-    static QString PortErrorText(const ECommError& error, const QString& userName);
-    // The second line of that message for a network port that could not be
-    // reached or whose address is wrong: what is wrong, naming the address.
-    static QString NetworkPortProblem(const ECommError& error);
-    // The programs holding a port: "cat（PID 4711）", several joined with
-    // "、"; empty when none is known.
-    static QString DeviceHoldersText(const std::vector<serial::DeviceHolder>& holders);
-    // How `userName` gains access to `devices`, which this user may not open.
-    static QString PermissionAdvice(const QString& devices, const QString& userName);
-
     // Tells the user, in an error box, why the port refused.
     void showPortError(const ECommError& error);
 

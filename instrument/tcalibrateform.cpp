@@ -5,11 +5,11 @@
 #include "linkstate.h"
 #include "measurementoptions.h"
 #include "modbusframe.h"
+#include "porttexts.h"
 #include "registermap.h"
 #include "requestsender.h"
 #include "responsedispatcher.h"
 #include "tcomm.h"
-#include "tcommform.h"
 #include "userdialogs.h"
 
 #include <QGridLayout>
@@ -129,8 +129,7 @@ bool TCalibrateForm::ensurePortOpen()
         comm_.setPortOpen(true);
     } catch (const ECommError& error) {
         // In the communication window's words, as when the link opens it.
-        dialogs_.message(TCommForm::PortErrorText(error, qEnvironmentVariable("USER")),
-                         UserDialogs::Icon::Error);
+        dialogs_.message(PortErrorText(error, CurrentUserName()), UserDialogs::Icon::Error);
         return false;
     }
     return true;

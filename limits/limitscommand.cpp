@@ -1,5 +1,6 @@
 #include "limitscommand.h"
 
+#include "commandoptions.h"
 #include "harmoniclimits.h"
 #include "limitstexts.h"
 #include "measurementrecord.h"
@@ -30,7 +31,7 @@ const QString kNote =
 
 LimitsCommandOutcome Failure(const QString& error)
 {
-    return {kLimitsBadInput, QString(), error};
+    return {exitcode::kBadInput, QString(), error};
 }
 
 QString StateWord(OrderState state)
@@ -338,10 +339,9 @@ QString JsonTable(const QString& file, const LimitsAssessment& a)
 
 LimitsCommandOutcome RunHarmonicLimits(const LimitsCommandRequest& request)
 {
-    const QString format = request.format.isEmpty() ? QStringLiteral("text") : request.format;
-    if (format != QLatin1String("text") && format != QLatin1String("csv")
-        && format != QLatin1String("json"))
-        return Failure(QStringLiteral("--format %1: use text, csv or json.").arg(request.format));
+    const std::optional<TableFormat> format = TableFormatNamed(request.format);
+    if (!format)
+        return Failure(TableFormatProblem(request.format));
     if (request.emissionClass.isEmpty())
         return Failure(QStringLiteral("--harmonic-limits needs --class A, B, C or D."));
     const std::optional<EmissionClass> emissionClass = ClassFromLetter(request.emissionClass);
@@ -372,26 +372,31 @@ LimitsCommandOutcome RunHarmonicLimits(const LimitsCommandRequest& request)
 
     const LimitsAssessment a = AssessLimits(*emissionClass, CurrentsOf(stored, ratedPower));
     LimitsCommandOutcome outcome;
-    if (format == QLatin1String("csv"))
+    switch (*format) {
+    case TableFormat::Csv:
         outcome.output = CsvTable(a);
-    else if (format == QLatin1String("json"))
+        break;
+    case TableFormat::Json:
         outcome.output = JsonTable(request.inputFile, a);
-    else
+        break;
+    case TableFormat::Text:
         outcome.output = TextTable(request.inputFile, a);
+        break;
+    }
     switch (a.verdict) {
     case OverallVerdict::Kept:
-        outcome.exitCode = kLimitsKept;
+        outcome.exitCode = exitcode::kDone;
         break;
     case OverallVerdict::Exceeded:
-        outcome.exitCode = kLimitsExceeded;
+        outcome.exitCode = exitcode::kLimitExceeded;
         break;
     case OverallVerdict::NotApplicable:
-        outcome.exitCode = kLimitsNotApplicable;
+        outcome.exitCode = exitcode::kClassNotApplicable;
         outcome.error =
             QDir::toNativeSeparators(request.inputFile) + QStringLiteral(": ") + NoVerdictReason(a);
         break;
     default:
-        outcome.exitCode = kLimitsNoVerdict;
+        outcome.exitCode = exitcode::kNoVerdict;
         outcome.error =
             QDir::toNativeSeparators(request.inputFile) + QStringLiteral(": ") + NoVerdictReason(a);
         break;

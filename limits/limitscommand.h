@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exitcodes.h"
+
 #include <QString>
 
 // "qpa3600 --harmonic-limits FILE.zqm --class A|B|C|D [--rated-power W]
@@ -12,19 +14,14 @@ struct LimitsCommandRequest {
     QString ratedPower;    // W; empty: the measured active power bounds the scope
 };
 
-// Exit codes: every limit kept, bad input, a limit exceeded, the class does
-// not apply (outside its power bounds), no verdict (a quantity the verdict
-// needs is not a number, no fundamental, an order that cannot be compared
-// and none exceeded). Without a verdict the table is printed all the same
-// and the reason, naming what is missing, goes to standard error.
-inline constexpr int kLimitsKept = 0;
-inline constexpr int kLimitsBadInput = 1;
-inline constexpr int kLimitsExceeded = 3;
-inline constexpr int kLimitsNotApplicable = 4;
-inline constexpr int kLimitsNoVerdict = 5;
-
+// The exit code follows the verdict (exitcodes.h): every limit kept, bad
+// input, a limit exceeded, the class does not apply (outside its power
+// bounds), no verdict (a quantity the verdict needs is not a number, no
+// fundamental, an order that cannot be compared and none exceeded). Without
+// a verdict the table is printed all the same and the reason, naming what is
+// missing, goes to standard error.
 struct LimitsCommandOutcome {
-    int exitCode = kLimitsKept;
+    int exitCode = exitcode::kDone;
     QString output; // standard output
     QString error;  // one line for standard error, empty when there is nothing to say
 };

@@ -2,6 +2,7 @@
 
 #include "recordbrowser.h"
 #include "recordfile.h"
+#include "recordfiletext.h"
 #include "recordingcore.h"
 #include "recordsettings.h"
 #include "recordwriter.h"
@@ -23,10 +24,6 @@ struct MeasurementRecord;
 class UserDialogs;
 struct RecordState;
 struct SharedState;
-
-// The message for a failed record file operation on `path`: what failed, and
-// the system's reason on a second line where one is known.
-QString RecordFileFailureText(const RecordFileResult& result, const QString& path);
 
 // Enabled state of the record window's commands that follow the recording:
 // the tool buttons start (SeSkinSpeedButton5), stop (SeSkinSpeedButton6) and

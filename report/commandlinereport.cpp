@@ -1,12 +1,14 @@
 #include "commandlinereport.h"
 
+#include "commandio.h"
+#include "exitcodes.h"
 #include "inifile.h"
 #include "measurementrecord.h"
 #include "pdfexport.h"
 #include "recordautoscale.h"
 #include "recordchart.h"
-#include "recordcontrol.h"
 #include "recordfile.h"
+#include "recordfiletext.h"
 #include "recordingcanvas.h"
 #include "recordreport.h"
 #include "recordsettings.h"
@@ -19,7 +21,6 @@
 
 #include <QDir>
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -29,8 +30,7 @@ namespace {
 // File names in a message go out as the bytes they were given in.
 void PrintError(const QString& text)
 {
-    std::fputs(ToUtf8Lossless(text + QLatin1Char('\n')).constData(), stderr);
-    std::fflush(stderr);
+    PrintText(stderr, text + QLatin1Char('\n'));
 }
 
 // Whether `output` is the file `input` (the same file under any name: a
@@ -117,23 +117,23 @@ int WriteCommandLineReport(const CommandLineReport& request)
 {
     if (request.outputPath.isEmpty()) {
         PrintError(QStringLiteral("--report-pdf 需要輸出檔案名稱。"));
-        return 1;
+        return exitcode::kBadInput;
     }
     const std::optional<QPageSize> paper = PaperNamed(request.paper);
     if (!paper) {
         PrintError(
             QStringLiteral("不支援的紙張：%1（可用 A4、A3、Letter、Legal）").arg(request.paper));
-        return 1;
+        return exitcode::kBadInput;
     }
     std::optional<QPageLayout::Orientation> orientation;
     if (!OrientationNamed(request.orientation, orientation)) {
         PrintError(QStringLiteral("不支援的方向：%1（可用 portrait、landscape）")
                        .arg(request.orientation));
-        return 1;
+        return exitcode::kBadInput;
     }
     if (request.inputFile.isEmpty()) {
         PrintError(QStringLiteral("--report-pdf 需要一個量測檔案（.zqm）或記錄檔案（.zqr）。"));
-        return 1;
+        return exitcode::kBadInput;
     }
     // The PDF's name forgotten ("--report-pdf r2.zqr r1.zqr") or the input
     // named twice: the measurement would be replaced by a report.
@@ -141,13 +141,13 @@ int WriteCommandLineReport(const CommandLineReport& request)
         PrintError(QStringLiteral("輸出檔案 %1 是量測或記錄檔案的名稱（.zqm／.zqr），不是 PDF；"
                                   "沒有寫入任何內容。")
                        .arg(QDir::toNativeSeparators(request.outputPath)));
-        return 1;
+        return exitcode::kBadInput;
     }
     if (SameFile(request.outputPath, request.inputFile)) {
         PrintError(QStringLiteral("輸出檔案 %1 就是輸入檔案 %2；沒有寫入任何內容。")
                        .arg(QDir::toNativeSeparators(request.outputPath),
                             QDir::toNativeSeparators(request.inputFile)));
-        return 1;
+        return exitcode::kBadInput;
     }
 
     const ReportInfo info = ReadReportInfo(
@@ -161,13 +161,13 @@ int WriteCommandLineReport(const CommandLineReport& request)
         if (request.autoscale) {
             PrintError(QStringLiteral("--autoscale 只適用於記錄檔案（.zqr）的報告：%1")
                            .arg(QDir::toNativeSeparators(file)));
-            return 1;
+            return exitcode::kBadInput;
         }
         ResetMeasurementRecord(measurement);
         const SnapshotFileResult result = OpenSnapshotFile(file, measurement);
         if (!result.ok()) {
             PrintError(result.error);
-            return 1;
+            return exitcode::kBadInput;
         }
         report = AnalysisReport(measurement, info, SnapshotTakenTime(file));
         break;
@@ -176,14 +176,14 @@ int WriteCommandLineReport(const CommandLineReport& request)
         const std::optional<RecordReportSource> source =
             CommandLineRecordReportSource(file, *record, request.autoscale);
         if (!source)
-            return 1;
+            return exitcode::kBadInput;
         report = RecordReport(*source);
         break;
     }
     case StartFileKind::None:
         PrintError(QStringLiteral("無法識別的檔案類型（應為 .zqm 或 .zqr）：%1")
                        .arg(QDir::toNativeSeparators(file)));
-        return 1;
+        return exitcode::kBadInput;
     }
 
     const QPageLayout::Orientation sheet = orientation.value_or(
@@ -193,7 +193,7 @@ int WriteCommandLineReport(const CommandLineReport& request)
         PrintError(
             QStringLiteral("無法寫入檔案 %1，沒有儲存任何內容：%2")
                 .arg(QDir::toNativeSeparators(request.outputPath), SaveFailureReason(saved)));
-        return 1;
+        return exitcode::kBadInput;
     }
-    return 0;
+    return exitcode::kDone;
 }

@@ -1,6 +1,9 @@
 #include "commandline.h"
 #include "eventwait.h"
+#include "exitcodes.h"
+#include "measureoptions.h"
 #include "programrig.h"
+#include "recordoptions.h"
 #include "simulatedinstrument.h"
 
 #include "losslessutf8.h"
@@ -132,8 +135,26 @@ TEST(CommandLineTest, HelpVersionAndMistakesAnswerWithoutADisplay)
     } cases[] = {
         {{"--version"}, 0, {"qpa3600 " QPA_PROJECT_VERSION}, ""},
         {{"-v"}, 0, {"qpa3600 " QPA_PROJECT_VERSION}, ""},
-        {{"--help"}, 0, {"Usage: qpa3600 [options] [FILE]"}, ""},
+        {{"--help"},
+         0,
+         {"Usage: qpa3600 [options] [FILE]", "Exit codes of --harmonic-limits:"},
+         ""},
         {{"--bogus"}, 2, {}, "Unknown option 'bogus'"},
+        // The commands' own help, with their exit codes.
+        {{"measure", "--help"},
+         0,
+         {"Exit codes:", "  2  no answer from the instrument within --timeout"},
+         ""},
+        {{"record", "-h"},
+         0,
+         {"Exit codes:",
+          "  4  a full file could not go on in the next file of its series (NAME-0002.zqr ...); every sample saved"},
+         ""},
+        {{"measure", "--bogus"},
+         1,
+         {},
+         "qpa3600 measure: Unknown option 'bogus'.\nTry 'qpa3600 measure --help'"},
+        {{"record"}, 1, {}, "qpa3600 record: record needs the record file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -242,6 +263,101 @@ TEST_F(OwnFolderProgramTest, AnExplicitPlatformStartsWithoutADisplay)
         EXPECT_EQ(process.exitCode(), 0);
         EXPECT_FALSE(process.readAllStandardError().contains("no display"));
     }
+}
+
+// Each command's help lists the codes the one table gives it, and only the
+// codes agreed for it: a code dropped from the table or given to the wrong
+// command shows here.
+TEST(CommandLineTest, EveryCommandsHelpShowsItsExitCodesFromTheTable)
+{
+    const QString program = QStringLiteral("qpa3600");
+    const QString mainHelp = CommandLineHelp(program);
+    const struct Case {
+        HeadlessCommand command;
+        QString help;
+        QString heading;
+        QList<int> codes;
+    } cases[] = {
+        {HeadlessCommand::Measure, MeasureHelp(program), "Exit codes:", {0, 1, 2, 5}},
+        {HeadlessCommand::Record, RecordHelp(program), "Exit codes:", {0, 1, 2, 3, 4, 5}},
+        {HeadlessCommand::Stats, mainHelp, "Exit codes of --stats:", {0, 1}},
+        {HeadlessCommand::HarmonicLimits,
+         mainHelp,
+         "Exit codes of --harmonic-limits:",
+         {0, 1, 3, 4, 5}},
+        {HeadlessCommand::ReportPdf, mainHelp, "Exit codes of --report-pdf:", {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading.toStdString() + " " + std::to_string(int(c.command)));
+        QList<int> codes;
+        QString lines = c.heading + QLatin1Char('\n');
+        for (const ExitCodeRow& row : ExitCodesOf(c.command)) {
+            codes << row.code;
+            EXPECT_FALSE(row.meaning.isEmpty());
+            lines += QStringLiteral("  %1  %2\n").arg(row.code).arg(row.meaning);
+        }
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_TRUE(c.help.contains(lines)) << c.help.toStdString();
+    }
+    // The same number means one thing per command, and the commands do not
+    // all mean the same by it.
+    EXPECT_NE(ExitCodesOf(HeadlessCommand::Record)[3].meaning,
+              ExitCodesOf(HeadlessCommand::HarmonicLimits)[2].meaning);
+}
+
+// The words the commands took before they shared their parsing still read
+// the same, and measure now takes the times record takes.
+TEST(CommandLineTest, EveryCommandKeepsItsSpellings)
+{
+    enum class Of { Measure, Record, Program };
+    const struct Case {
+        Of of;
+        QStringList words;
+    } cases[] = {
+        {Of::Measure, {"-h"}},
+        {Of::Measure, {"--port", "COM7", "--count", "0", "--interval", "0.25"}},
+        {Of::Measure, {"--port=com255", "--format", "JSON", "--harmonics", "--timeout", "2.5"}},
+        {Of::Measure, {"--device", "/dev/ttyUSB0", "--baud", "9600", "--address", "255"}},
+        {Of::Measure, {"--url", "tcp://[::1]:4001", "--name", "bench_7", "--quiet"}},
+        {Of::Measure, {"--mqtt", "mqtt://broker/lab", "--mqtt-discovery"}},
+        {Of::Measure, {"--interval", "1m", "--timeout", "90s"}},
+        {Of::Record, {"--help"}},
+        {Of::Record, {"out.zqr", "--channels", "0, 1,2,6,7,9", "--step", "0.5", "--save", "1m"}},
+        {Of::Record, {"out.zqr", "--duration", "3d", "--csv", "out.csv", "--timeout", "2.5"}},
+        {Of::Record, {"--overwrite", "out.zqr", "--quiet", "--port", "12"}},
+        {Of::Program, {"-v"}},
+        {Of::Program,
+         {"--stats", "a.zqr", "--from", "+5", "--to", "01:02:03.5", "--format", "CSV"}},
+        {Of::Program, {"--stats=a.zqr", "--format=json"}},
+        {Of::Program, {"--harmonic-limits", "s.zqm", "--class", "a", "--rated-power", "100"}},
+        {Of::Program,
+         {"--report-pdf", "r.pdf", "--paper", "letter", "--orientation", "LANDSCAPE", "--autoscale",
+          "a.zqr"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.join(' ').toStdString());
+        switch (c.of) {
+        case Of::Measure: {
+            const MeasureCommandLine parsed = ParseMeasureCommandLine(c.words);
+            EXPECT_TRUE(parsed.error.isEmpty()) << parsed.error.toStdString();
+            break;
+        }
+        case Of::Record: {
+            const RecordCommandLine parsed = ParseRecordCommandLine(c.words);
+            EXPECT_TRUE(parsed.error.isEmpty()) << parsed.error.toStdString();
+            break;
+        }
+        case Of::Program: {
+            const CommandLine parsed = ParseCommandLine(c.words);
+            EXPECT_NE(parsed.action, Action::Error) << parsed.error.toStdString();
+            break;
+        }
+        }
+    }
+    const MeasureOptions measure =
+        ParseMeasureCommandLine({"--interval", "1m", "--timeout", "90s"}).options;
+    EXPECT_EQ(measure.intervalMs, 60000);
+    EXPECT_EQ(measure.timeoutMs, 90000);
 }
 
 TEST(CommandLineTest, HelpListsEveryOption)

@@ -1,6 +1,7 @@
 // A record run in this process against the simulated instrument, with the
 // capacity of a file lowered so that a recording crosses files in seconds.
 #include "eventwait.h"
+#include "exitcodes.h"
 #include "inifile.h"
 #include "portenvironment.h"
 #include "programrig.h"
@@ -135,7 +136,7 @@ TEST_F(RecordRunTest, ANextFileThatIsThereEndsTheRecordingUntouched)
     ASSERT_TRUE(WriteWholeFile(dir.filePath("run-0002.zqr"), "an earlier recording"));
     const RecordOutcome outcome = record(3);
     EXPECT_EQ(outcome.kind, RecordOutcome::Kind::SeriesEnded);
-    EXPECT_EQ(outcome.exitCode(), kRecordExitSeriesEnded);
+    EXPECT_EQ(outcome.exitCode(), exitcode::kSeriesEnded);
     EXPECT_EQ(outcome.next, dir.filePath("run-0002.zqr"));
     EXPECT_TRUE(nextFiles.isEmpty());
     EXPECT_EQ(wholeFile(dir.filePath("run-0002.zqr")), "an earlier recording");

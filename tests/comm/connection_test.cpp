@@ -4,6 +4,7 @@
 #include "linkrig.h"
 #include "modbusframe.h"
 #include "portenvironment.h"
+#include "porttexts.h"
 #include "ptypair.h"
 #include "scriptedline.h"
 #include "tcommform.h"
@@ -331,14 +332,12 @@ TEST(CommFormTexts, PortErrorTextByReason)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(TCommForm::PortErrorText(c.error, "ann"), c.text);
+        EXPECT_EQ(PortErrorText(c.error, "ann"), c.text);
     }
-    const QString advice = TCommForm::PermissionAdvice("/dev/ttyUSB0", "ann");
+    const QString advice = PermissionAdvice("/dev/ttyUSB0", "ann");
     EXPECT_TRUE(TCommForm::NoPortMessage({"/dev/ttyUSB0"}, "ann").endsWith(advice));
-    EXPECT_TRUE(TCommForm::PortErrorText(ECommError(R::NoPermission, "/dev/ttyUSB0"), "ann")
-                    .endsWith(advice));
-    EXPECT_TRUE(
-        TCommForm::PermissionAdvice("/dev/ttyUSB0", "").contains("sudo adduser $USER dialout"));
+    EXPECT_TRUE(PortErrorText(ECommError(R::NoPermission, "/dev/ttyUSB0"), "ann").endsWith(advice));
+    EXPECT_TRUE(PermissionAdvice("/dev/ttyUSB0", "").contains("sudo adduser $USER dialout"));
 }
 
 TEST_F(ConnectionTest, DevicesWithoutPermissionStayQuietWhenTheSavedPortOpens)

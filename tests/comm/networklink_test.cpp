@@ -10,9 +10,9 @@
 #include "modbusframe.h"
 #include "portenvironment.h"
 #include "portmap.h"
+#include "porttexts.h"
 #include "ser2net.h"
 #include "simulatedinstrument.h"
-#include "tcommform.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -255,7 +255,7 @@ TEST(NetworkPortFailureTest, UnreachablePortsAreReportedWithTheirReason)
         EXPECT_FALSE(link.rig.comm.PortOpen());
         ASSERT_FALSE(statuses.empty());
         EXPECT_EQ(statuses.back(), LinkStatus::Failed);
-        EXPECT_TRUE(TCommForm::PortErrorText(error, {}).contains(QString::fromUtf8(c.named)));
+        EXPECT_TRUE(PortErrorText(error, {}).contains(QString::fromUtf8(c.named)));
         RunEventLoopFor(50);
         EXPECT_EQ(failed.size(), 1u) << "reported once";
     }

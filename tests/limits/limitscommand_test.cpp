@@ -70,38 +70,39 @@ TEST_F(LimitsCommandTest, ExitCodesFollowTheVerdict)
         const char* error;           // in the message on standard error
         const char* ratedPower = ""; // --rated-power
     } cases[] = {
-        {"kept", snapshot("kept.zqm", Appliance(2.0)), "A", "", kLimitsKept, ""},
-        {"exceeded", snapshot("over.zqm", Appliance(2.4)), "a", "csv", kLimitsExceeded, ""},
-        {"class B keeps it", snapshot("over.zqm", Appliance(2.4)), "B", "", kLimitsKept, ""},
-        {"class D at 450 W", snapshot("over.zqm", Appliance(2.4)), "D", "json", kLimitsExceeded,
+        {"kept", snapshot("kept.zqm", Appliance(2.0)), "A", "", exitcode::kDone, ""},
+        {"exceeded", snapshot("over.zqm", Appliance(2.4)), "a", "csv", exitcode::kLimitExceeded,
          ""},
-        {"NaN harmonic", snapshot("nan.zqm", nanThird), "A", "", kLimitsNoVerdict,
+        {"class B keeps it", snapshot("over.zqm", Appliance(2.4)), "B", "", exitcode::kDone, ""},
+        {"class D at 450 W", snapshot("over.zqm", Appliance(2.4)), "D", "json",
+         exitcode::kLimitExceeded, ""},
+        {"NaN harmonic", snapshot("nan.zqm", nanThird), "A", "", exitcode::kNoVerdict,
          "order 3 (invalid_measurement)"},
-        {"no fundamental", snapshot("silent.zqm", silent), "A", "", kLimitsNoVerdict,
+        {"no fundamental", snapshot("silent.zqm", silent), "A", "", exitcode::kNoVerdict,
          "fundamental current is zero"},
-        {"class D above 600 W", snapshot("big.zqm", big), "D", "", kLimitsNotApplicable,
+        {"class D above 600 W", snapshot("big.zqm", big), "D", "", exitcode::kClassNotApplicable,
          "the measured active power 900.0 W is above that"},
-        {"class A at 50 W", snapshot("small.zqm", small), "A", "", kLimitsNotApplicable,
+        {"class A at 50 W", snapshot("small.zqm", small), "A", "", exitcode::kClassNotApplicable,
          "Class A does not apply"},
-        {"class A at 50 W rated 100 W", snapshot("small.zqm", small), "A", "", kLimitsKept, "",
+        {"class A at 50 W rated 100 W", snapshot("small.zqm", small), "A", "", exitcode::kDone, "",
          "100"},
-        {"class D at 50 W rated 700 W", snapshot("small.zqm", small), "D", "", kLimitsNotApplicable,
-         "the rated power 700.00 W", "700"},
-        {"NaN power factor, class C", snapshot("nanpf.zqm", nanPf), "C", "", kLimitsNoVerdict,
+        {"class D at 50 W rated 700 W", snapshot("small.zqm", small), "D", "",
+         exitcode::kClassNotApplicable, "the rated power 700.00 W", "700"},
+        {"NaN power factor, class C", snapshot("nanpf.zqm", nanPf), "C", "", exitcode::kNoVerdict,
          "the power factor (nan) is not a number"},
-        {"NaN power factor, class A needs none", snapshot("nanpf.zqm", nanPf), "A", "", kLimitsKept,
-         ""},
-        {"NaN power, class A", snapshot("nanw.zqm", nanPower), "A", "", kLimitsNoVerdict,
+        {"NaN power factor, class A needs none", snapshot("nanpf.zqm", nanPf), "A", "",
+         exitcode::kDone, ""},
+        {"NaN power, class A", snapshot("nanw.zqm", nanPower), "A", "", exitcode::kNoVerdict,
          "active power is not a number"},
-        {"NaN power, class A rated", snapshot("nanw.zqm", nanPower), "A", "", kLimitsKept, "",
+        {"NaN power, class A rated", snapshot("nanw.zqm", nanPower), "A", "", exitcode::kDone, "",
          "450"},
-        {"bad rated power", snapshot("kept.zqm", Appliance(2.0)), "A", "", kLimitsBadInput,
+        {"bad rated power", snapshot("kept.zqm", Appliance(2.0)), "A", "", exitcode::kBadInput,
          "--rated-power -3", "-3"},
-        {"short file", dir.filePath("short.zqm"), "A", "", kLimitsBadInput, "short.zqm"},
-        {"missing file", dir.filePath("none.zqm"), "A", "", kLimitsBadInput, "none.zqm"},
-        {"unknown class", snapshot("kept.zqm", Appliance(2.0)), "E", "", kLimitsBadInput,
+        {"short file", dir.filePath("short.zqm"), "A", "", exitcode::kBadInput, "short.zqm"},
+        {"missing file", dir.filePath("none.zqm"), "A", "", exitcode::kBadInput, "none.zqm"},
+        {"unknown class", snapshot("kept.zqm", Appliance(2.0)), "E", "", exitcode::kBadInput,
          "--class E"},
-        {"unknown format", snapshot("kept.zqm", Appliance(2.0)), "A", "xml", kLimitsBadInput,
+        {"unknown format", snapshot("kept.zqm", Appliance(2.0)), "A", "xml", exitcode::kBadInput,
          "--format xml"},
     };
     for (const auto& c : cases) {
@@ -119,7 +120,7 @@ TEST_F(LimitsCommandTest, JsonNamesEachOrdersValueLimitPercentageAndVerdict)
 {
     const LimitsCommandOutcome outcome =
         RunHarmonicLimits({snapshot("over.zqm", Appliance(2.4)), "A", "json", ""});
-    ASSERT_EQ(outcome.exitCode, kLimitsExceeded);
+    ASSERT_EQ(outcome.exitCode, exitcode::kLimitExceeded);
     const QJsonObject root = QJsonDocument::fromJson(outcome.output.toUtf8()).object();
     EXPECT_EQ(root["class"].toString(), "A");
     EXPECT_EQ(root["verdict"].toString(), "exceeded");
@@ -170,7 +171,7 @@ TEST_F(LimitsCommandTest, TextShowsEnoughDigitsJustOverTheLimit)
     // 2.30001 A: four decimals would read "2.3000" for both.
     const LimitsCommandOutcome outcome =
         RunHarmonicLimits({snapshot("edge.zqm", Appliance(2.30001)), "A", "", ""});
-    ASSERT_EQ(outcome.exitCode, kLimitsExceeded);
+    ASSERT_EQ(outcome.exitCode, exitcode::kLimitExceeded);
     const QStringList lines = outcome.output.split('\n');
     const QStringList third = lines.filter(QRegularExpression("^3 "));
     ASSERT_EQ(third.size(), 1);
@@ -201,7 +202,7 @@ TEST(LimitsCommandLine, ReadsTheCommandsWords)
         ParseCommandLine({"--harmonic-limits", "a.zqm", "--class", "D", "--rated-power=325.35"});
     EXPECT_EQ(rated.action, Action::HarmonicLimits) << rated.error.toStdString();
     EXPECT_EQ(rated.ratedPower, "325.35");
-    EXPECT_TRUE(CommandLineHelp("qpa3600").contains("5 no verdict"));
+    EXPECT_TRUE(CommandLineHelp("qpa3600").contains("  5  no verdict"));
     for (const QStringList& bad :
          {QStringList{"--harmonic-limits", "a.zqm"}, QStringList{"--class", "A", "a.zqm"},
           QStringList{"--harmonic-limits", "a.zqm", "--class", "A", "--from", "+1"},

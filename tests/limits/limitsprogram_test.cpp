@@ -129,7 +129,7 @@ TEST(LimitsProgram, AQuantityThatArrivedAsNaNGivesNoVerdictNamedLikeTheCommand)
         ASSERT_TRUE(SaveSnapshotFile(snapshot, record).ok());
         const LimitsCommandOutcome command = RunHarmonicLimits(
             {snapshot, QString(QLatin1Char(ClassLetter(c.emissionClass))), {}, {}});
-        EXPECT_EQ(command.exitCode, kLimitsNoVerdict);
+        EXPECT_EQ(command.exitCode, exitcode::kNoVerdict);
         EXPECT_TRUE(command.error.contains(QString::fromUtf8(c.command)))
             << command.error.toStdString();
 
