@@ -72,7 +72,7 @@ protected:
     {
         const QString built =
             QFileInfo(QStringLiteral(QPA3600_BINARY)).dir().filePath(QLatin1String(name));
-        const QString copied = dir.filePath(as.isEmpty() ? QLatin1String(name) : as);
+        QString copied = dir.filePath(as.isEmpty() ? QLatin1String(name) : as);
         EXPECT_TRUE(QFile::copy(built, copied)) << built.toStdString();
         return copied;
     }
