@@ -1,9 +1,16 @@
 # Each folder's readme.md states what the folder depends on in one sentence
 # that starts a line with "Depends on:" and names the folders as `name/`, up to
 # its first ";" or "." ("Depends on: nothing ..." names none). This compares
-# those names with the project libraries the folder's CMakeLists.txt links:
-# every library linked must be named, and every folder named must be linked,
-# directly or through the libraries linked.
+# those names with what the folder's code uses:
+# - every project library the folder's CMakeLists.txt links must be named, and
+#   every folder named must be linked, directly or through the libraries
+#   linked;
+# - every header of another folder that the folder's sources include
+#   (`#include "name.h"`) makes that folder a dependency: named in the readme
+#   and linked by the folder's CMakeLists.txt;
+# - every header a library or program includes belongs to itself or to a
+#   library it links, directly or through the libraries linked (a library
+#   without widgets that included a window's header would fail here).
 #   cmake -DSOURCE_DIR=<repository> -P readmedependencies.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
@@ -44,11 +51,86 @@ foreach(path IN LISTS lists)
     endforeach()
 endforeach()
 
+# Every library and program the CMakeLists.txt files add by a literal name:
+# its folder, its files and the project libraries it links. Each header a
+# library lists belongs to that library.
+set(targets)
+foreach(path IN LISTS lists)
+    get_filename_component(folder ${path} DIRECTORY)
+    file(STRINGS ${SOURCE_DIR}/${path} lines)
+    set(text)
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "#.*" "" line "${line}")
+        string(APPEND text " ${line}")
+    endforeach()
+    string(REGEX MATCHALL "add_(library|executable)\\([^)]*\\)" blocks "${text}")
+    foreach(block IN LISTS blocks)
+        string(REGEX REPLACE "^add_[a-z]+\\(([A-Za-z0-9_-]+).*" "\\1" target "${block}")
+        if(target MATCHES "^\\$")
+            continue()
+        endif()
+        string(REGEX MATCHALL "[A-Za-z0-9_]+\\.(cpp|h)" files "${block}")
+        list(APPEND targets ${target})
+        set(target_folder_${target} ${folder})
+        set(target_files_${target} ${files})
+        foreach(file IN LISTS files)
+            if(block MATCHES "^add_library" AND file MATCHES "\\.h$")
+                set(header_target_${file} ${target})
+            endif()
+        endforeach()
+    endforeach()
+    string(REGEX MATCHALL "target_link_libraries\\([^)]*\\)" links "${text}")
+    foreach(link IN LISTS links)
+        string(REGEX REPLACE "^target_link_libraries\\(([A-Za-z0-9_-]+).*" "\\1" target "${link}")
+        string(REGEX REPLACE "^target_link_libraries\\([A-Za-z0-9_-]+" "" rest "${link}")
+        string(REGEX MATCHALL "qpa_[a-z0-9_]+" linked "${rest}")
+        list(APPEND target_links_${target} ${linked})
+    endforeach()
+endforeach()
+
+# The project headers `file` includes, as written between the quotes.
+function(included_headers file out)
+    file(STRINGS ${file} lines REGEX "^#include \"[^\"]+\"")
+    set(result)
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+        get_filename_component(header ${header} NAME)
+        list(APPEND result ${header})
+    endforeach()
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+set(failures)
+
+# Each target's includes against what it links.
+foreach(target IN LISTS targets)
+    set(reached ${target})
+    set(queue ${target_links_${target}})
+    while(queue)
+        list(POP_FRONT queue next)
+        if(NOT next IN_LIST reached)
+            list(APPEND reached ${next})
+            list(APPEND queue ${target_links_${next}})
+        endif()
+    endwhile()
+    set(folder ${target_folder_${target}})
+    foreach(file IN LISTS target_files_${target})
+        if(NOT EXISTS ${SOURCE_DIR}/${folder}/${file})
+            continue()
+        endif()
+        included_headers(${SOURCE_DIR}/${folder}/${file} headers)
+        foreach(header IN LISTS headers)
+            if(DEFINED header_target_${header} AND NOT header_target_${header} IN_LIST reached)
+                list(APPEND failures "${folder}/${file}: ${target} includes ${header} of ${header_target_${header}}, which it does not link")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
 file(GLOB readmes RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*/readme.md)
 if(NOT readmes)
     message(FATAL_ERROR "no folder readme found under ${SOURCE_DIR}")
 endif()
-set(failures)
 foreach(path IN LISTS readmes)
     get_filename_component(folder ${path} DIRECTORY)
     file(READ ${SOURCE_DIR}/${path} text)
@@ -87,11 +169,36 @@ foreach(path IN LISTS readmes)
             list(APPEND failures "${path}: names `${f}/`, which ${folder}/CMakeLists.txt does not link")
         endif()
     endforeach()
+
+    # The folders whose headers the sources include.
+    file(GLOB sources ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+    set(included)
+    foreach(source IN LISTS sources)
+        included_headers(${source} headers)
+        foreach(header IN LISTS headers)
+            if(DEFINED header_target_${header})
+                set(owner ${target_folder_${header_target_${header}}})
+                if(NOT owner STREQUAL folder AND NOT owner IN_LIST included)
+                    list(APPEND included ${owner})
+                    get_filename_component(name ${source} NAME)
+                    set(example_${owner} "${name} includes ${header}")
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+    foreach(f IN LISTS included)
+        if(NOT f IN_LIST named)
+            list(APPEND failures "${path}: ${example_${f}} of ${f}/ but does not name `${f}/`")
+        endif()
+        if(NOT f IN_LIST direct)
+            list(APPEND failures "${folder}/CMakeLists.txt: ${example_${f}} of ${f}/ but links no library of ${f}/")
+        endif()
+    endforeach()
 endforeach()
 
 if(failures)
     string(JOIN "\n" report ${failures})
-    message(FATAL_ERROR "Folder readmes disagree with what the folders link:\n${report}")
+    message(FATAL_ERROR "Folder readmes and link lines disagree with what the folders link and include:\n${report}")
 endif()
 list(LENGTH readmes checked)
-message(STATUS "${checked} folder readmes agree with what their folders link")
+message(STATUS "${checked} folder readmes agree with what their folders link and include")

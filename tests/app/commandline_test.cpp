@@ -180,6 +180,9 @@ protected:
         const QDir built = QFileInfo(QStringLiteral(QPA3600_BINARY)).dir();
         binary = dir.filePath(QStringLiteral("qpa3600"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(QPA3600_BINARY), binary));
+        // The window is the full program's, which the front looks for beside it.
+        ASSERT_TRUE(QFile::copy(built.filePath(QStringLiteral("qpa3600-window")),
+                                dir.filePath(QStringLiteral("qpa3600-window"))));
         for (const char* data : {"SkinsFile", "PenData"})
             ASSERT_TRUE(QFile::link(built.filePath(QLatin1String(data)),
                                     dir.filePath(QLatin1String(data))));

@@ -57,6 +57,14 @@ protected:
         if (::link(QPA3600_BINARY, QFile::encodeName(binary).constData()) != 0) {
             ASSERT_TRUE(QFile::copy(QStringLiteral(QPA3600_BINARY), binary));
         }
+        // Every start but the command's own (the program's --help) is the full
+        // program's, which the front looks for beside it.
+        const QString full = built.filePath(QStringLiteral("qpa3600-window"));
+        const QString fullCopy = dir->filePath(QStringLiteral("qpa3600-window"));
+        if (::link(QFile::encodeName(full).constData(), QFile::encodeName(fullCopy).constData())
+            != 0) {
+            ASSERT_TRUE(QFile::copy(full, fullCopy));
+        }
         // Its data beside it makes its own folder the settings folder.
         ASSERT_TRUE(QFile::link(built.filePath(QStringLiteral("SkinsFile")),
                                 dir->filePath(QStringLiteral("SkinsFile"))));

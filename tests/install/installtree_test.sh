@@ -17,6 +17,12 @@ need() { [ -e "$1" ] || fail "missing ${1#"$root"}"; }
 
 need "$usr/bin/qpa3600"
 need "$usr/bin/qpa3600-sim"
+# The front runs measure and record without Qt Gui or Widgets; the window and
+# every other command are the full program's, which it finds here.
+need "$usr/libexec/qpa3600-window"
+if ldd "$usr/bin/qpa3600" | grep -E 'libQt6(Gui|Widgets)'; then
+    fail "the front links Qt Gui or Widgets"
+fi
 for skin in 01 02 03 04 05 06; do need "$usr/share/qpa3600/SkinsFile/$skin.ats"; done
 need "$usr/share/qpa3600/PenData/green.dat"
 

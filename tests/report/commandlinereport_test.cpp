@@ -53,6 +53,11 @@ protected:
         program = dir.filePath(QStringLiteral("qpa3600"));
         EXPECT_TRUE(QFile::copy(built, program)) << built.toStdString();
         QFile::setPermissions(program, QFile::permissions(built));
+        // The report is the full program's, which the front looks for beside it.
+        const QString full =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/qpa3600-window");
+        EXPECT_TRUE(QFile::copy(full, dir.filePath(QStringLiteral("qpa3600-window"))))
+            << full.toStdString();
         writeFile(QStringLiteral("EnterInfo.ini"),
                   "[PrintInfo]\nProjectName=Line7\ncompany=ACME\nconner=Lin\ndate=2026-12-10\n"
                   "temperature=23\nunits=1\n");
