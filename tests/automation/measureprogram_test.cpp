@@ -4,6 +4,7 @@
 #include "programrig.h"
 #include "ser2net.h"
 #include "simulatedinstrument.h"
+#include "testports.h"
 
 #include <QDir>
 #include <QFile>
@@ -347,7 +348,7 @@ TEST_F(MeasureProgramTest, BadInputExitsWithOneAndLeavesThePortAlone)
         {{"--url", "tcp://bench-3"}, "no port"},
         {{"--url", "telnet://bench-3:23"}, "rfc2217://"},
         {{"--url", "rfc2217://no-such-bench.invalid:4001"}, "'no-such-bench.invalid' is not known"},
-        {{"--url", QStringLiteral("tcp://127.0.0.1:%1").arg(Ser2net::freePort())}, "refused"},
+        {{"--url", QStringLiteral("tcp://127.0.0.1:%1").arg(ClaimTestPort())}, "refused"},
         {{"--port", "COM250"}, "COM250"},
         {{"--device", dir->filePath("missing")}, dir->filePath("missing")},
         {{"--device", regularFile}, "not a serial device"},

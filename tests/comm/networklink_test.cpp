@@ -13,6 +13,7 @@
 #include "porttexts.h"
 #include "ser2net.h"
 #include "simulatedinstrument.h"
+#include "testports.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -214,7 +215,7 @@ TEST(Rfc2217Ser2netTest, Ser2netConfirmsTheLineSettings)
 // and the failure names its reason and the address, worded for the window.
 TEST(NetworkPortFailureTest, UnreachablePortsAreReportedWithTheirReason)
 {
-    const QString refusedUrl = QStringLiteral("tcp://127.0.0.1:%1").arg(Ser2net::freePort());
+    const QString refusedUrl = QStringLiteral("tcp://127.0.0.1:%1").arg(ClaimTestPort());
     const struct Case {
         QString url;
         ECommError::Reason reason;

@@ -1,7 +1,8 @@
 #include "brokerrig.h"
 
+#include "testports.h"
+
 #include <QFile>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -11,14 +12,6 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-int FreePort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return server.serverPort();
-}
 
 SilentListener::SilentListener()
 {
@@ -53,10 +46,8 @@ BrokerRig::BrokerRig()
              {QStringLiteral("-c"), QStringLiteral("-b"), path(QStringLiteral("passwd")), kUser,
               QString::fromUtf8(kPassword)}))
         return;
-    port_ = FreePort();
-    tlsPort_ = FreePort();
-    while (tlsPort_ == port_)
-        tlsPort_ = FreePort();
+    port_ = ClaimTestPort();
+    tlsPort_ = ClaimTestPort();
     QFile conf(path(QStringLiteral("mosquitto.conf")));
     if (!conf.open(QIODevice::WriteOnly)) {
         error_ = QStringLiteral("cannot write the configuration");

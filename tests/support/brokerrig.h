@@ -85,9 +85,6 @@ private:
     std::vector<Message> messages_;
 };
 
-// A free TCP port on 127.0.0.1, as the system hands one out.
-int FreePort();
-
 // A broker address that never answers: a socket on 127.0.0.1 that listens
 // but never accepts, so that a connection is made (the system's backlog
 // takes it) and then nothing ever comes back.

@@ -1,13 +1,11 @@
 #include "ser2net.h"
 
+#include "testports.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,25 +18,7 @@ bool Ser2net::installed()
     return QFileInfo(QString::fromLatin1(kProgram)).isExecutable();
 }
 
-int Ser2net::freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0; // the kernel's choice
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
-Ser2net::Ser2net(const QString& device, Mode mode, int baud) : mode_(mode), port_(freePort())
+Ser2net::Ser2net(const QString& device, Mode mode, int baud) : mode_(mode), port_(ClaimTestPort())
 {
     config_ = dir_.filePath(QStringLiteral("ser2net.yaml"));
     // "local": a pseudo-terminal has no modem lines to wait for.

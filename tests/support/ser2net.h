@@ -34,9 +34,6 @@ public:
     // "tcp://127.0.0.1:PORT" or "rfc2217://127.0.0.1:PORT".
     QString url() const;
 
-    // A TCP port of 127.0.0.1 that nothing listens at just now.
-    static int freePort();
-
 private:
     bool listening() const;
 

@@ -4,6 +4,7 @@
 #include "measurements.h"
 #include "mqttpublisher.h"
 #include "simulatedinstrument.h"
+#include "testports.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,7 +61,7 @@ TEST(PublisherQueueTest, WithoutBrokerQueuesUpToTheBoundAndCountsTheDropped)
 {
     BrokerSettings settings;
     settings.host = QStringLiteral("127.0.0.1");
-    settings.port = FreePort(); // nothing listens there
+    settings.port = ClaimTestPort(); // nothing listens there
     settings.queueLimit = 3;
     MqttPublisher publisher(settings);
     std::vector<BrokerStatus> announced;
@@ -436,7 +437,7 @@ TEST_F(BrokerMeasureTest, UndeliveredMeasurementsAreCountedWithTheirOwnExitCode)
 {
     SilentListener silent;
     ASSERT_NE(silent.port(), 0);
-    const int stopped = FreePort();
+    const int stopped = ClaimTestPort();
     for (const int port : {stopped, silent.port()}) {
         SCOPED_TRACE(port);
         std::unique_ptr<QProcess> measure =
