@@ -1,3 +1,4 @@
+#include "commandio.h"
 #include "fullprogram.h"
 #include "measurecommand.h"
 #include "recordcommand.h"
@@ -9,9 +10,9 @@
 // process; everything else is the full program's (see fullprogram.h).
 int main(int argc, char** argv)
 {
-    if (IsMeasureCommand(argc, argv))
+    if (IsCommand(argc, argv, "measure"))
         return RunMeasureCommand(argc, argv);
-    if (IsRecordCommand(argc, argv))
+    if (IsCommand(argc, argv, "record"))
         return RunRecordCommand(argc, argv);
 
     std::error_code error;
