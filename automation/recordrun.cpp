@@ -93,7 +93,7 @@ void RecordRun::stop()
 
 void RecordRun::measurementArrived(const MeasurementRecord& measurement, qint64 arrivalMs)
 {
-    core_.arrive(measurement, arrivalMs);
+    core_.arrive(measurement, arrivalMs, measure_.arrivals().lastAskedAgain);
 }
 
 void RecordRun::recordingFinished(const RecordingCore::Outcome& ended)

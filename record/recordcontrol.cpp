@@ -117,6 +117,11 @@ RecordControl::RecordControl(RecordState& record, SharedState& shared, UserDialo
     ScrollBar1ChangeTimer.start();
 }
 
+void RecordControl::measurementArrived(const MeasurementRecord& measurement, qint64 arrivalMs)
+{
+    core_.arrive(measurement, arrivalMs, shared_.link.Arrivals.lastAskedAgain);
+}
+
 void RecordControl::ApplySettings(const RecordSettings& settings)
 {
     if (IsSaveIntervalIndex(settings.saveInterval)) {

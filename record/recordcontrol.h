@@ -103,10 +103,7 @@ public:
     // A measurement the dispatcher delivered, `arrivalMs` on the link's
     // monotonic clock (MeasurementArrivals::clock, which the ticks read too):
     // the only measurements a recording samples.
-    void measurementArrived(const MeasurementRecord& measurement, qint64 arrivalMs)
-    {
-        core_.arrive(measurement, arrivalMs);
-    }
+    void measurementArrived(const MeasurementRecord& measurement, qint64 arrivalMs);
 
     // What writes the record file in place (SaveRecordFile); tests put a
     // failing or counting one in its place.

@@ -42,13 +42,14 @@ void RecordingCore::setCsv(const QString& path, std::function<QString()> instrum
     csvInstrument_ = std::move(instrument);
 }
 
-void RecordingCore::arrive(const MeasurementRecord& measurement, qint64 arrivalMs)
+void RecordingCore::arrive(const MeasurementRecord& measurement, qint64 arrivalMs, bool askedAgain)
 {
     latest_ = SampleVectorOf(measurement);
     ++count_;
     if (lastMs_ >= 0)
         cycleMs_ = arrivalMs - lastMs_;
     lastMs_ = arrivalMs;
+    cycleHoldsALoss_ = askedAgain;
     if (state_ != State::AwaitingFirst)
         return;
     const RecordFileResult created = writer_.create(firstPath_, firstCodes_);
@@ -200,7 +201,11 @@ RecordingCore::StepResult RecordingCore::tick(qint64 nowMs)
     // measurements, so that the samples keep their equal steps. Otherwise a
     // tick that finds no measurement since the last sample (one was lost on
     // the line) takes none rather than record one measurement twice.
-    const qint64 cycle = shortestCycleMs_ > 0 ? shortestCycleMs_ : cycleMs_;
+    // A gap where an answer was lost is no cycle: taken for one, it would
+    // make every tick of the next loss repeat a measurement.
+    qint64 cycle = shortestCycleMs_;
+    if (cycle == 0 && !cycleHoldsALoss_)
+        cycle = cycleMs_;
     if (count_ == sampledArrival_ && cycle <= stepMs_)
         return {Step::NoNewMeasurement, {}};
     sampledArrival_ = count_;
@@ -240,12 +245,12 @@ bool RecordingCore::fresh(qint64 nowMs) const
 }
 
 // Takes in the cycle of the newest two measurements when both came during
-// this recording (a cycle across a pause before the start says nothing), and
-// says once per recording, at the first such cycle, whether samples will
-// repeat measurements.
+// this recording (a cycle across a pause before the start says nothing) and
+// no answer was lost between them, and says once per recording, at the first
+// such cycle, whether samples will repeat measurements.
 void RecordingCore::weighCycle()
 {
-    if (cycleMs_ <= 0 || lastMs_ - cycleMs_ < recordingFromMs_)
+    if (cycleMs_ <= 0 || cycleHoldsALoss_ || lastMs_ - cycleMs_ < recordingFromMs_)
         return;
     const bool first = shortestCycleMs_ == 0;
     if (first || cycleMs_ < shortestCycleMs_)

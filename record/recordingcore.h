@@ -92,8 +92,9 @@ public:
     void setDuration(qint64 durationMs) { durationMs_ = durationMs; }
 
     // A measurement the dispatcher delivered, `arrivalMs` on the link's
-    // monotonic clock.
-    void arrive(const MeasurementRecord& measurement, qint64 arrivalMs);
+    // monotonic clock; `askedAgain` when it answered a request sent again
+    // (an answer was lost before it).
+    void arrive(const MeasurementRecord& measurement, qint64 arrivalMs, bool askedAgain = false);
     // Arrivals so far.
     std::uint64_t arrivals() const { return count_; }
 
@@ -176,12 +177,13 @@ private:
 
     std::array<float, kQuantityCount> latest_{};
     std::uint64_t count_ = 0;
-    qint64 lastMs_ = -1; // the newest arrival; -1 before the first
-    qint64 cycleMs_ = 0; // between the newest two arrivals
+    qint64 lastMs_ = -1;           // the newest arrival; -1 before the first
+    qint64 cycleMs_ = 0;           // between the newest two arrivals
+    bool cycleHoldsALoss_ = false; // the newest arrival answered a request sent again
     std::int32_t stepMs_ = 1000;
     // The measurement cycle as this recording sees it: the shortest between
-    // two of its measurements (0 until one was seen). Faults on the line
-    // only ever lengthen a cycle.
+    // two of its measurements with no answer lost between them (0 until one
+    // was seen). Faults on the line only ever lengthen a cycle.
     qint64 shortestCycleMs_ = 0;
     qint64 recordingFromMs_ = -1;      // the newest arrival when the recording began
     std::uint64_t sampledArrival_ = 0; // the arrival the last sample took
