@@ -139,7 +139,7 @@ void RecordingCore::conclude(Outcome outcome, bool finalSave)
 // Its samples stay in the capture, to be shown and exported.
 QString RecordingCore::letGo()
 {
-    const QString abandoned = record_.RecordFileName;
+    QString abandoned = record_.RecordFileName;
     record_.RecordFileName.clear();
     record_.RecordFileIdentity = {};
     return abandoned;
