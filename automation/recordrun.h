@@ -43,10 +43,11 @@ struct RecordOutcome {
 Q_DECLARE_METATYPE(RecordOutcome)
 
 // `qpa3600 record` without its words: the measure run's link (port, the
-// read-back, continuous sampling) feeding the record writer the window uses.
-// The file is made when the first measurement comes; from then on one sample
-// is taken per step and the file brought up to date per save interval, and
-// once more at the end. The port is released when it finishes.
+// read-back, continuous sampling) feeding the recording core the window uses.
+// The core makes the file when the first measurement comes; from then on it
+// takes one sample per step and brings the file up to date per save
+// interval, and once more at the end. This adds the link's failures to the
+// core's outcome and releases the port when the recording finishes.
 class RecordRun : public QObject {
     Q_OBJECT
 public:
@@ -72,10 +73,16 @@ public:
     // the first makes the file, then the ticks sample them.
     void measurementArrived(const MeasurementRecord& measurement, qint64 arrivalMs);
 
-    void StepTimerTimer(); // one sample
-    void SaveTimerTimer(); // bring the file up to date
-    QTimer StepTimer;
-    QTimer SaveTimer;
+    void StepTimerTimer() { core_.StepTimerTimer(); } // one sample
+    void SaveTimerTimer() { core_.SaveTimerTimer(); } // bring the file up to date
+
+private:
+    std::unique_ptr<RecordState> record_;
+    RecordingCore core_; // before the timers of its own named here
+
+public:
+    QTimer& StepTimer;
+    QTimer& SaveTimer;
 
 signals:
     // Each measurement the instrument sent, as it came (for the broker).
@@ -93,20 +100,10 @@ signals:
     void finished(const RecordOutcome& outcome);
 
 private:
-    void begin();
-    RecordFileResult save();
-    void finish(RecordOutcome outcome);
-    void tookSample(const RecordWriter::TakeResult& taken);
-    bool writeCsv(int number);
+    void recordingFinished(const RecordingCore::Outcome& ended);
 
     RecordOptions options_;
-    std::unique_ptr<RecordState> record_;
-    RecordingCore core_;
     MeasureRun measure_;
-    qint64 ticks_ = 0;
-    qint64 durationTicks_ = 0; // 0: until stopped
-    bool recording_ = false;
-    bool finished_ = false;
-    bool csvFailed_ = false;
-    QString csvReason_;
+    bool linkFailed_ = false; // the link's failure ended the recording
+    MeasureOutcome link_;
 };

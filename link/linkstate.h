@@ -48,9 +48,11 @@ inline constexpr std::size_t kLogChunkSize = 1708;
 inline constexpr std::size_t kLogChunkCount = 6;
 inline constexpr std::size_t kInstrumentLogSize = kLogChunkSize * kLogChunkCount; // 10248
 
-// When measurements come in. The dispatcher notes each measurement it stores,
-// and nothing else writes here; the recording reads it to tell a fresh
-// measurement from the last one of an instrument that fell silent. Times are
+// When measurements come in. The dispatcher notes each measurement it stores
+// and the measurement control each measurement request it sends again, and
+// nothing else writes here; the recording reads it to tell a fresh
+// measurement from the last one of an instrument that fell silent, and a
+// cycle from a gap where an answer was lost. Times are
 // milliseconds of a monotonic clock (a change of the wall clock must not make
 // a measurement look old or new); tests put a clock of their own in place.
 struct MeasurementArrivals {
@@ -62,6 +64,10 @@ struct MeasurementArrivals {
     qint64 lastMs = -1;      // when the newest measurement came; -1 before the first
     qint64 cycleMs = 0;      // time between the newest two; 0 until two have come
     std::uint64_t count = 0; // measurements so far: tells whether a new one came
+    // The newest measurement answered a request sent again (the first
+    // answer was lost or spoiled): the time since the one before is no cycle.
+    bool lastAskedAgain = false;
+    bool askedAgain = false; // since the newest measurement
 
     void noteArrival()
     {
@@ -70,7 +76,10 @@ struct MeasurementArrivals {
         if (lastMs >= 0)
             cycleMs = now - lastMs;
         lastMs = now;
+        lastAskedAgain = askedAgain;
+        askedAgain = false;
     }
+    void noteAskedAgain() { askedAgain = true; }
     // Age of the newest measurement; -1 when none has come.
     qint64 ageMs() const { return lastMs < 0 ? -1 : clock() - lastMs; }
 };

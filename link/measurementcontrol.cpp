@@ -32,6 +32,7 @@ MeasurementControl::MeasurementControl(LinkState& link, RequestSender& sender,
     connect(&dispatcher_, &ResponseDispatcher::requestRepeated, this, [this] {
         // The request just went out again: the two seconds start anew.
         if (ReReadTimer.isActive()) {
+            link_.Arrivals.noteAskedAgain();
             ReReadTimer.start();
             ++reReadRestarts_;
         }
@@ -174,6 +175,7 @@ void MeasurementControl::onContinuousReadTick()
 void MeasurementControl::onReReadTick()
 {
     emit runRequest(RunRequest::RequestRepeated);
+    link_.Arrivals.noteAskedAgain();
     // SendReadRequest sends nothing while the port is closed.
     sender_.SendReadRequest(link_.InstrumentAddress, link_.LastRequest.reg,
                             link_.LastRequest.count);

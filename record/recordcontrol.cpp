@@ -28,7 +28,8 @@ const QString kNeedsContinuousSampling =
 
 RecordControl::RecordControl(RecordState& record, SharedState& shared, UserDialogs& dialogs,
                              QObject* parent)
-    : QObject(parent), record_(record), shared_(shared), dialogs_(dialogs), core_(record),
+    : QObject(parent), core_(record), Timer1(core_.StepTimer), TimerSave(core_.SaveTimer),
+      record_(record), shared_(shared), dialogs_(dialogs),
       browser_(record, BrowseHooks{[this] { emit redrawRequested(); },
                                    [this] { ScrollBar1ChangeTimer.start(); },
                                    [this](int ms) { GridTimer.setInterval(ms); }})
@@ -39,12 +40,16 @@ RecordControl::RecordControl(RecordState& record, SharedState& shared, UserDialo
     ScrollBar1ChangeTimer.setInterval(100);
     OpenTimer.setInterval(0);
     OpenTimer.setSingleShot(true);
-    connect(&Timer1, &QTimer::timeout, this, &RecordControl::Timer1Timer);
-    connect(&TimerSave, &QTimer::timeout, this, &RecordControl::TimerSaveTimer);
     connect(&GridTimer, &QTimer::timeout, this, &RecordControl::GridTimerTimer);
     connect(&ScrollBar1ChangeTimer, &QTimer::timeout, this,
             &RecordControl::ScrollBar1ChangeTimerTimer);
     connect(&OpenTimer, &QTimer::timeout, this, &RecordControl::OpenTimerTimer);
+    core_.setArrivalClock([this] { return shared_.link.Arrivals.clock(); });
+    core_.setSamplingLive(
+        [this] { return shared_.link.SessionMode == SessionModeT::ContinuousSampling; });
+    connect(&core_, &RecordingCore::stepped, this, &RecordControl::redrawRequested);
+    connect(&core_, &RecordingCore::samplingEnded, this, &RecordControl::samplingEnded);
+    connect(&core_, &RecordingCore::finished, this, &RecordControl::recordingFinished);
     connect(&core_, &RecordingCore::waitingChanged, this,
             &RecordControl::waitingForInstrumentChanged);
     connect(&core_, &RecordingCore::samplesRepeatMeasurements, this,
@@ -54,6 +59,11 @@ RecordControl::RecordControl(RecordState& record, SharedState& shared, UserDialo
     connect(&core_, &RecordingCore::nextFileStarted, this, &RecordControl::recordFileChanged);
     // Its first tick draws the empty chart once the program runs.
     ScrollBar1ChangeTimer.start();
+}
+
+void RecordControl::measurementArrived(const MeasurementRecord& measurement, qint64 arrivalMs)
+{
+    core_.arrive(measurement, arrivalMs, shared_.link.Arrivals.lastAskedAgain);
 }
 
 void RecordControl::ApplySettings(const RecordSettings& settings)
@@ -131,8 +141,7 @@ void RecordControl::beginRecording()
     } else {
         // Still without samples: the file takes the quantities this recording
         // samples, written before the first sample is taken.
-        record_.SaveBlock.Codes = codes;
-        const RecordFileResult result = core_.writer().save();
+        const RecordFileResult result = core_.writeCodes(codes);
         if (!result.ok()) {
             reportFileFailure(result, record_.RecordFileName);
             return;
@@ -141,9 +150,7 @@ void RecordControl::beginRecording()
     // The grid drifts once a second at zoom 1, whatever period a zoom of an
     // earlier recording left.
     GridTimer.setInterval(1000);
-    Timer1.start();
     GridTimer.start();
-    TimerSave.start();
     RecordCommandStates s = states_;
     s.settingsButton = false;
     s.settingsItem = false;
@@ -162,15 +169,8 @@ void RecordControl::beginRecording()
 
 void RecordControl::Stop()
 {
-    // Sampling ends first, so that a message about a failing save does not
-    // run over new samples; the samples since the last save go to the file
-    // before saving ends.
-    Timer1.stop();
     GridTimer.stop();
-    core_.end();
-    if (TimerSave.isActive())
-        save();
-    TimerSave.stop();
+    core_.finish();
     RecordCommandStates s = states_;
     s.stopButton = false;
     s.stopItem = false;
@@ -183,20 +183,18 @@ void RecordControl::CreateFile()
 {
     // A recording in progress ends first, as "停止記錄" ends it: its file
     // gets the samples since the last save and is not written again.
-    if (TimerSave.isActive())
+    if (core_.recording())
         Stop();
 
-    record_.CaptureCount = 0;
-    RecordBlock& block = record_.SaveBlock;
-    block = RecordBlock{};
+    std::array<std::uint8_t, 6> codes{};
     for (int k = 0; k < 6; ++k)
-        block.Codes[k] = std::uint8_t(record_.ChannelCodes[k]);
-    block.Count = 0;
+        codes[k] = std::uint8_t(record_.ChannelCodes[k]);
+    core_.clearCapture(codes);
 
     const QString path = dialogs_.saveFileNameOverwriting(QString(), kFilter, kDefaultName);
     if (path.isEmpty())
         return;
-    const RecordFileResult result = core_.writer().create(path, block.Codes);
+    const RecordFileResult result = core_.writer().create(path, codes);
     if (!result.ok()) {
         reportFileFailure(result, path);
         return;
@@ -237,7 +235,7 @@ bool RecordControl::OpenPath(const QString& path)
     record_.ViewMode = 1;
     emit viewModeChanged(1);
     emit modePanelChanged(1);
-    record_.FileReady = true;
+    core_.fileOpenedForBrowsing();
     RecordCommandStates s = states_;
     s.settingsButton = false;
     s.settingsItem = false;
@@ -249,12 +247,14 @@ bool RecordControl::OpenPath(const QString& path)
 
 void RecordControl::SaveOnExit()
 {
-    if (!TimerSave.isActive())
+    if (!core_.recording())
         return;
     // Nothing goes on after this save, so a new failure may wait for the user.
     const bool alreadyReported = record_.SaveFailureReported;
-    if (!save() && !alreadyReported)
-        reportFileFailure(lastSaveFailure_, record_.RecordFileName);
+    core_.finish();
+    const RecordingCore::Outcome& outcome = core_.outcome();
+    if (outcome.kind == RecordingCore::Outcome::Kind::Unsaved && !alreadyReported)
+        reportFileFailure(outcome.file, outcome.path);
 }
 
 void RecordControl::SwitchView()
@@ -352,82 +352,52 @@ void RecordControl::writeExport(const QString& path, const std::function<bool(QI
 
 void RecordControl::Timer1Timer()
 {
-    if (shared_.link.SessionMode == SessionModeT::ContinuousSampling) {
-        const RecordingCore::StepResult result = core_.tick(shared_.link.Arrivals.clock());
-        if (result.step == RecordingCore::Step::Sampled)
-            takeSample(result.taken);
-    } else {
-        Timer1.stop();
-        core_.end();
-        dialogs_.message(QStringLiteral("   你已經停止了連續測量，記錄停止。   "));
-        RecordCommandStates s = states_;
-        s.stopButton = false;
-        setStates(s);
-    }
-    emit redrawRequested();
+    core_.StepTimerTimer();
 }
 
 void RecordControl::TimerSaveTimer()
 {
-    save();
+    core_.SaveTimerTimer();
 }
 
-// What became of a sample. Where the series cannot go on without
-// overwriting a file it did not make, or the next file cannot be made, the
-// recording stops with every sample taken in the full file.
-void RecordControl::takeSample(const RecordWriter::TakeResult& taken)
+void RecordControl::samplingEnded()
 {
-    switch (taken.taken) {
-    case RecordWriter::Taken::Taken:
-    case RecordWriter::Taken::NextFile:
+    dialogs_.message(QStringLiteral("   你已經停止了連續測量，記錄停止。   "));
+    RecordCommandStates s = states_;
+    s.stopButton = false;
+    setStates(s);
+}
+
+// Where the series cannot go on without overwriting a file it did not make,
+// or the next file cannot be made, the recording stopped with every sample
+// in the full file. A file whose name leads elsewhere now was let go: its
+// samples stay in memory, so the chart, the record report and the CSV export
+// still show them until a new file is created. Either way a new file is
+// needed. Other ends are the commands' that asked for them.
+void RecordControl::recordingFinished(const RecordingCore::Outcome& outcome)
+{
+    using Kind = RecordingCore::Outcome::Kind;
+    if (outcome.kind != Kind::SeriesEnded && outcome.kind != Kind::Replaced)
         return;
-    case RecordWriter::Taken::FullUnsaved:
-        // A spell of failing saves: the tick after the next save tries again.
-        handleSaved(taken.file);
-        return;
-    case RecordWriter::Taken::NextExists:
-    case RecordWriter::Taken::NextFailed:
-        break;
-    }
     stopForANewFile();
-    const QString shown = QDir::toNativeSeparators(taken.path);
-    if (taken.taken == RecordWriter::Taken::NextExists)
+    if (outcome.kind == Kind::Replaced)
+        reportFileFailure(outcome.file, outcome.path);
+    else if (outcome.file.ok()) // the next file's name is taken
         dialogs_.message(QStringLiteral("記錄檔案已滿，下一個檔案的名稱已被其他檔案使用，"
                                         "為免覆蓋，記錄已停止：%1\n"
                                         "已取得的樣本都已存入：%2")
-                             .arg(shown, QDir::toNativeSeparators(record_.RecordFileName)),
+                             .arg(QDir::toNativeSeparators(outcome.next),
+                                  QDir::toNativeSeparators(outcome.path)),
                          UserDialogs::Icon::Error);
     else
-        reportFileFailure(taken.file, taken.path);
-}
-
-bool RecordControl::save()
-{
-    if (!record_.FileReady || record_.RecordFileName.isEmpty())
-        return true;
-    return handleSaved(core_.save());
-}
-
-// The core announced a failure or recovery already.
-bool RecordControl::handleSaved(const RecordFileResult& result)
-{
-    if (result.ok())
-        return true;
-    if (result.failure == RecordFileFailure::Replaced)
-        abandonRecordFile(result);
-    else
-        lastSaveFailure_ = result;
-    return false;
+        reportFileFailure(outcome.file, outcome.next);
 }
 
 // Sampling stops and the commands wait for a new record file: only the
 // settings stay open.
 void RecordControl::stopForANewFile()
 {
-    Timer1.stop();
     GridTimer.stop();
-    TimerSave.stop();
-    core_.end();
     RecordCommandStates s = states_;
     s.startButton = false;
     s.startItem = false;
@@ -436,20 +406,6 @@ void RecordControl::stopForANewFile()
     s.settingsButton = true;
     s.settingsItem = true;
     setStates(s);
-}
-
-// The record file's name leads elsewhere now (replaced by a link or another
-// file): every later save would write into whatever stands there, so the
-// recording stops and needs a new file. The file is let go (no name to save
-// to or start into), while its samples stay in memory: the chart, the record
-// report and the CSV export still show them until a new file is created.
-void RecordControl::abandonRecordFile(const RecordFileResult& result)
-{
-    stopForANewFile();
-    const QString abandoned = record_.RecordFileName;
-    record_.RecordFileName.clear();
-    record_.RecordFileIdentity = {};
-    reportFileFailure(result, abandoned);
 }
 
 void RecordControl::GridTimerTimer()

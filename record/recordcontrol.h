@@ -41,12 +41,13 @@ struct RecordCommandStates {
     bool operator==(const RecordCommandStates&) const = default;
 };
 
-// The recording: sampling into the capture buffers, the save timer that keeps
-// the record file up to date, start and stop, creating and opening record
-// files, and applying the record settings. It owns the record window's five
-// timers; their handlers are public so that tests drive them directly.
-// Messages go through the dialog seam; the window shows the rest from the
-// signals.
+// The record window's side of a recording: start and stop from its commands,
+// creating and opening record files, applying the record settings, and the
+// messages and command states that follow what the recording core does (the
+// core samples, saves and ends). The sampling and save timers are the core's;
+// the window's own three and all five handlers are public so that tests drive
+// them directly. Messages go through the dialog seam; the window shows the
+// rest from the signals.
 class RecordControl : public QObject {
     Q_OBJECT
 public:
@@ -99,10 +100,7 @@ public:
     // A measurement the dispatcher delivered, `arrivalMs` on the link's
     // monotonic clock (MeasurementArrivals::clock, which the ticks read too):
     // the only measurements a recording samples.
-    void measurementArrived(const MeasurementRecord& measurement, qint64 arrivalMs)
-    {
-        core_.arrive(measurement, arrivalMs);
-    }
+    void measurementArrived(const MeasurementRecord& measurement, qint64 arrivalMs);
 
     // What writes the record file in place (SaveRecordFile); tests put a
     // failing or counting one in its place.
@@ -123,8 +121,12 @@ public:
     // Whether the sampling ticks find no fresh measurement and take no sample.
     bool waitingForInstrument() const { return core_.waiting(); }
 
-    QTimer Timer1;                // sampling, SampleStepMs
-    QTimer TimerSave;             // saving, SaveIntervalMs
+private:
+    RecordingCore core_; // before the timers of its own that the window names
+
+public:
+    QTimer& Timer1;               // sampling, SampleStepMs (the core's)
+    QTimer& TimerSave;            // saving, SaveIntervalMs (the core's)
     QTimer GridTimer;             // grid drift, 1000 ms
     QTimer ScrollBar1ChangeTimer; // delayed redraw, 100 ms, one-shot by its handler
     QTimer OpenTimer;             // one-shot, 0 ms
@@ -157,25 +159,21 @@ signals:
 private:
     bool offerContinuousSampling();
     void beginRecording();
-    bool save();
-    bool handleSaved(const RecordFileResult& result);
-    void takeSample(const RecordWriter::TakeResult& taken);
+    void samplingEnded();
+    void recordingFinished(const RecordingCore::Outcome& outcome);
     void exportCsv(std::optional<std::pair<int, int>> span);
     bool askExportPath(const QString& filter, const QString& suffix, const QString& fallback,
                        QString& path);
     void writeExport(const QString& path, const std::function<bool(QIODevice&)>& write);
     void setStates(const RecordCommandStates& states);
     void reportFileFailure(const RecordFileResult& result, const QString& path);
-    void abandonRecordFile(const RecordFileResult& result);
     void stopForANewFile();
 
     RecordState& record_;
     SharedState& shared_;
     UserDialogs& dialogs_;
-    RecordingCore core_;
     RecordCommandStates states_;
     RecordBrowser browser_;
     std::function<QString()> instrumentName_ = [] { return QString(); };
     SamplingStarter sampling_;
-    RecordFileResult lastSaveFailure_;
 };

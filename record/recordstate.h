@@ -45,6 +45,12 @@ private:
 // channel codes, the timer periods, the file in use and the view settings the
 // chart and the record report read. The program owns one for its whole life;
 // tests build fresh ones.
+//
+// The count and file fields (CaptureCount, SavedCount, FileReady,
+// RecordFileName, RecordFileIdentity, SaveBlock, SaveFailureReported and
+// SampleVector) and the capture buffers are the recording core's
+// (RecordingCore with its RecordWriter): the windows, the reports and the
+// commands ask the core and only read them.
 struct RecordState {
     SampleBuffers CaptureBuffers;
     SampleBuffers BrowseBuffers;

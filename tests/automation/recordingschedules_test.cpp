@@ -21,10 +21,11 @@
 
 namespace {
 
-// At `ms`: a measurement with `volts` arrives, a sampling tick runs, or a
-// snapshot with `volts` is opened (it lands in the shown measurement).
+// At `ms`: a measurement with `volts` arrives, a sampling tick runs, a
+// snapshot with `volts` is opened (it lands in the shown measurement), or the
+// measurement request goes out again (its answer was lost).
 struct Event {
-    enum Kind { Arrive, Tick, Snapshot } kind;
+    enum Kind { Arrive, Tick, Snapshot, AskAgain } kind;
     qint64 ms;
     float volts = 0;
 };
@@ -91,6 +92,18 @@ std::vector<Schedule> Schedules()
          {0, 1, 1, 2, 2}});
     // A snapshot opened between an arrival and the next tick is no
     // measurement of the instrument.
+    // Answers lost at the start: the first two gaps hold a request asked
+    // again. They are no cycle of a slow line, so the tick in the second
+    // gap takes nothing rather than repeat the measurement before it.
+    table.push_back({"answers lost at the start",
+                     Merged({{{Event::Arrive, 0, 0},
+                              {Event::AskAgain, 2000},
+                              {Event::Arrive, 2300, 1},
+                              {Event::AskAgain, 4300},
+                              {Event::Arrive, 4600, 2}},
+                             Every(Event::Arrive, 4900, 6500, 300, 3),
+                             Every(Event::Tick, 100, 6500, 1000)}),
+                     {0, 1, 3, 7}});
     table.push_back({"a snapshot opened mid-recording",
                      Merged({Every(Event::Arrive, 0, 3000, 1000),
                              {{Event::Snapshot, 1200, 999}, {Event::Snapshot, 2600, 888}},
@@ -139,6 +152,9 @@ TEST_P(RecordingSchedulesTest, TheWindowRecordsTheArrivalsOnly)
         case Event::Snapshot: // as opening a snapshot file leaves it
             shared.MeasurementRecord.URMS = event.volts;
             break;
+        case Event::AskAgain:
+            shared.link.Arrivals.noteAskedAgain();
+            break;
         case Event::Tick:
             control.Timer1Timer();
             break;
@@ -166,11 +182,15 @@ TEST_P(RecordingSchedulesTest, TheCommandRecordsTheSameSamples)
     for (const Event& event : schedule.events) {
         nowMs = event.ms;
         switch (event.kind) {
-        case Event::Arrive:
+        case Event::Arrive: // as the dispatcher stores and delivers it
             measurement.URMS = event.volts;
-            run.measurementArrived(measurement, nowMs);
+            run.measure().arrivals().noteArrival();
+            run.measurementArrived(measurement, run.measure().arrivals().lastMs);
             break;
         case Event::Snapshot: // the command opens none: nothing happens
+            break;
+        case Event::AskAgain:
+            run.measure().arrivals().noteAskedAgain();
             break;
         case Event::Tick:
             run.StepTimerTimer();
