@@ -174,7 +174,7 @@ void sampling(SimulatedInstrument& sim, const QString& folder, bool recording)
     SharedState shared;
     InitLinkAndMeasurement(shared);
     shared.link.InstrumentAddress = 1;
-    InstrumentLink parts{shared.link, shared.MeasurementRecord};
+    InstrumentLink parts{shared.link, shared.MeasurementRecord, shared.MeasurementMissing};
     parts.dispatcher.setBaudIndex(7);
     const QString device = QString::fromStdString(sim.devicePath());
     parts.Comm1.setDeviceResolver([device](int) { return device; });
