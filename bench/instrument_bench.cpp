@@ -37,9 +37,10 @@ void chains(SimulatedInstrument& sim, TBaudRate rate, int baudIndex, int bitsPer
 {
     LinkState link;
     MeasurementRecord record;
+    MissingValues missing;
     ResetMeasurementRecord(record);
     link.InstrumentAddress = 1;
-    InstrumentLink parts{link, record};
+    InstrumentLink parts{link, record, missing};
     parts.dispatcher.setBaudIndex(baudIndex);
     parts.Comm1.setDeviceResolver([&sim](int) { return QString::fromStdString(sim.devicePath()); });
     parts.Comm1.setBaudRate(rate);

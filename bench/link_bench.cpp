@@ -49,7 +49,8 @@ struct Link {
     AnswerDialogs dialogs{true, {}, true};
     LinkState link;
     MeasurementRecord record;
-    InstrumentLink parts{link, record};
+    MissingValues missing;
+    InstrumentLink parts{link, record, missing};
     int measurements = 0;
     QElapsedTimer clock;
     std::vector<double> stored; // ms after the link was opened

@@ -55,9 +55,10 @@ void download(TBaudRate rate, int baudIndex, int bitsPerSecond, int runs)
     AnswerDialogs dialogs{true, {}, true};
     LinkState link;
     MeasurementRecord record;
+    MissingValues missing;
     ResetMeasurementRecord(record);
     link.InstrumentAddress = 1;
-    InstrumentLink parts{link, record};
+    InstrumentLink parts{link, record, missing};
     parts.dispatcher.setBaudIndex(baudIndex);
     parts.Comm1.setDeviceResolver([&sim](int) { return QString::fromStdString(sim.devicePath()); });
     parts.Comm1.setBaudRate(rate);

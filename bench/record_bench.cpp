@@ -26,6 +26,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
@@ -62,12 +64,18 @@ std::pair<double, double> residentMiB()
     return {rss, peak};
 }
 
-// A complete recording of 450000 samples in `capture`.
+// The recorded quantities (voltage, current, active power, frequency, power
+// factor, voltage THD) and a value of each such as an instrument gives.
+constexpr std::array<std::uint8_t, 6> kCodes = {0, 1, 2, 6, 7, 8};
+constexpr std::array<float, 6> kTypical = {230.0f, 5.0f, 1100.0f, 50.0f, 0.9f, 0.03f};
+
+// A complete recording of 450000 samples in `capture`, each channel
+// swinging by up to a tenth of its typical value.
 void fillFullRecording(SampleBuffers& capture)
 {
     for (std::int32_t i = 0; i < kMaxSamples; ++i) {
         for (int c = 0; c < 6; ++c)
-            capture.channel(c)[i] = 230.0f + float(i % 1000) / 100 + float(c);
+            capture.channel(c)[i] = kTypical[c] * (1.0f + float(i % 1000) / 10000);
         capture.timestamps()[i] = 46366.5 + i / 86400.0;
     }
 }
@@ -79,7 +87,7 @@ QString writeFullFile(const QString& folder)
     fillFullRecording(*capture);
     auto block = std::make_unique<RecordBlock>();
     *block = RecordBlock{};
-    block->Codes = {0, 1, 2, 6, 7, 8};
+    block->Codes = kCodes;
     const FileIdentity file = CreateRecordFile(path, *block).created.identity;
     SaveRecordFile(path, file, *capture, kMaxSamples, 0, *block);
     return path;
@@ -174,7 +182,7 @@ void sampling(SimulatedInstrument& sim, const QString& folder, bool recording)
     SharedState shared;
     InitLinkAndMeasurement(shared);
     shared.link.InstrumentAddress = 1;
-    InstrumentLink parts{shared.link, shared.MeasurementRecord};
+    InstrumentLink parts{shared.link, shared.MeasurementRecord, shared.MeasurementMissing};
     parts.dispatcher.setBaudIndex(7);
     const QString device = QString::fromStdString(sim.devicePath());
     parts.Comm1.setDeviceResolver([device](int) { return device; });

@@ -25,6 +25,10 @@
 
 namespace {
 
+// The channel of the file's phase angle (quantity code 5), which stays
+// within a turn either way.
+constexpr int kPhase = 5;
+
 // 5000 samples in the browsing view: six sine trends, one leaving the chart
 // through the top now and then, so traces, edge rule and marks all work.
 void FillRecording(RecordState& record)
@@ -49,7 +53,8 @@ void WriteRecordFile(const QString& path)
         std::memset(block.get(), 0, sizeof *block);
         for (int i = 0; i < 1000; ++i) {
             for (int c = 0; c < 6; ++c)
-                block->Values[c][i] = float(250 + 230 * std::sin((k * 1000 + i) / 37.0 + c));
+                block->Values[c][i] =
+                    float((c == kPhase ? 0 : 250) + 230 * std::sin((k * 1000 + i) / 37.0 + c));
             block->Timestamps[i] = 46000.5 + (k * 1000 + i) / 86400.0;
         }
         block->Codes = {0, 1, 2, 3, 4, 5};

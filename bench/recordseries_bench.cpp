@@ -11,8 +11,14 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cstdio>
 #include <memory>
+
+namespace {
+// Active power: the channel, and the quantity code, of the sample's number.
+constexpr std::size_t kNumbered = 2;
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -25,15 +31,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot create %s\n", qPrintable(first));
         return 1;
     }
-    // One sample a second from noon on; the value is the sample's number,
-    // exact in a float, so that each sample is known again when read back.
+    // One sample a second from noon on; the active power is the sample's
+    // number, exact in a float, so that each sample is known again when read
+    // back. It is the quantity whose reach holds every number of the series;
+    // the others keep a value within theirs, as opening the file checks.
     constexpr std::int32_t kAfter = 1000;
     constexpr std::int32_t kSaveEvery = 20; // a save every 20 samples, as at 1 s and 20 s
     std::array<float, kQuantityCount> vector{};
+    vector.fill(1.0f);
     double switchMs = 0;
     int switches = 0;
     for (std::int32_t i = 0; i < kMaxSamples + kAfter; ++i) {
-        vector.fill(float(i));
+        vector[kNumbered] = float(i);
         QElapsedTimer clock;
         clock.start();
         const RecordWriter::TakeResult taken = writer.take(vector, 46366.5 + i / 86400.0);
@@ -65,7 +74,7 @@ int main(int argc, char** argv)
         }
         counts[number - 1] = opened.last + 1;
         for (std::int32_t i = 0; i <= opened.last; ++i) {
-            const auto value = std::int32_t(read->channel(0)[i]);
+            const auto value = std::int32_t(read->channel(kNumbered)[i]);
             if (value != expected)
                 lost += value - expected;
             expected = value + 1;
