@@ -9,6 +9,7 @@
 #include "recordingcanvas.h"
 #include "recordingdialogs.h"
 #include "recordstate.h"
+#include "recordwindowrig.h"
 #include "sharedstate.h"
 #include "trecordform.h"
 
@@ -32,7 +33,7 @@
 
 namespace {
 
-class RecordBrowsingTest : public ::testing::Test {
+class RecordBrowsingTest : public ::testing::Test, protected RecordWindowRig {
 protected:
     RecordBrowsingTest()
     {
@@ -51,12 +52,6 @@ protected:
     QLabel* label(int number) const { return form->parameters->labels[number - 1]; }
 
     QTemporaryDir dir;
-    SharedState shared;
-    std::unique_ptr<RecordState> record = std::make_unique<RecordState>();
-    RecordingDialogs dialogs;
-    RecordControl control{*record, shared, dialogs};
-    std::unique_ptr<TRecordForm> form = std::make_unique<TRecordForm>(
-        control, *record, shared, QCoreApplication::applicationDirPath());
 };
 
 TEST_F(RecordBrowsingTest, HiddenWindowDrawsAtItsLaidOutSize)

@@ -8,6 +8,7 @@
 #include "recordfixture.h"
 #include "recordingdialogs.h"
 #include "recordstate.h"
+#include "recordwindowrig.h"
 #include "sharedstate.h"
 #include "spanstatistics.h"
 #include "spanstatisticspanel.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-class RecordCursorsTest : public ::testing::Test {
+class RecordCursorsTest : public ::testing::Test, protected RecordWindowRig {
 protected:
     void recording(int count)
     {
@@ -43,13 +44,6 @@ protected:
     {
         return form->chart->Pic4->findChild<QWidget*>(QStringLiteral("cursorLine") + name);
     }
-
-    SharedState shared;
-    std::unique_ptr<RecordState> record = std::make_unique<RecordState>();
-    RecordingDialogs dialogs;
-    RecordControl control{*record, shared, dialogs};
-    std::unique_ptr<TRecordForm> form = std::make_unique<TRecordForm>(
-        control, *record, shared, QCoreApplication::applicationDirPath());
 };
 
 TEST_F(RecordCursorsTest, MouseAndKeysPlaceAndMoveTheCursors)

@@ -13,6 +13,7 @@
 #include "recordingcanvas.h"
 #include "recordingdialogs.h"
 #include "recordstate.h"
+#include "recordwindowrig.h"
 #include "sharedstate.h"
 #include "trecordform.h"
 
@@ -328,7 +329,7 @@ TEST(RecordCsvSpan, RowsOfTheSpanAreThoseOfTheWholeText)
     }
 }
 
-class RecordSheetWindowTest : public ::testing::Test {
+class RecordSheetWindowTest : public ::testing::Test, protected RecordWindowRig {
 protected:
     RecordSheetWindowTest()
     {
@@ -342,12 +343,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    SharedState shared;
-    std::unique_ptr<RecordState> record = std::make_unique<RecordState>();
-    RecordingDialogs dialogs;
-    RecordControl control{*record, shared, dialogs};
-    std::unique_ptr<TRecordForm> form = std::make_unique<TRecordForm>(
-        control, *record, shared, QCoreApplication::applicationDirPath());
 };
 
 TEST_F(RecordSheetWindowTest, SheetCommandSavesTheChartWithItsCaptions)

@@ -7,6 +7,7 @@
 #include "recordfixture.h"
 #include "recordingdialogs.h"
 #include "recordstate.h"
+#include "recordwindowrig.h"
 #include "sharedstate.h"
 #include "trecordform.h"
 
@@ -24,7 +25,7 @@
 
 namespace {
 
-class RecordWindowFitTest : public ::testing::Test {
+class RecordWindowFitTest : public ::testing::Test, protected RecordWindowRig {
 protected:
     void expectInside(const char* state)
     {
@@ -37,13 +38,6 @@ protected:
             << frame.height() << " in " << available.width() << "x" << available.height();
         EXPECT_GE(form->chartSize().height(), 120);
     }
-
-    SharedState shared;
-    std::unique_ptr<RecordState> record = std::make_unique<RecordState>();
-    RecordingDialogs dialogs;
-    RecordControl control{*record, shared, dialogs};
-    std::unique_ptr<TRecordForm> form = std::make_unique<TRecordForm>(
-        control, *record, shared, QCoreApplication::applicationDirPath());
 };
 
 TEST_F(RecordWindowFitTest, EveryStateFitsTheAvailableArea)
