@@ -1,6 +1,7 @@
 #include "commandline.h"
 #include "eventwait.h"
 #include "exitcodes.h"
+#include "headlessenvironment.h"
 #include "measureoptions.h"
 #include "programrig.h"
 #include "recordoptions.h"
@@ -116,9 +117,7 @@ TEST(CommandLineTest, TerminalAnswersAreRecognisedBeforeQtRemovesItsOptions)
 QProcess* runWithoutDisplay(const QStringList& arguments)
 {
     auto* process = new QProcess;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(name));
+    QProcessEnvironment env = HeadlessEnvironment();
     process->setProcessEnvironment(env);
     process->start(QStringLiteral(QPA3600_BINARY), arguments);
     process->waitForFinished(30000);
@@ -210,9 +209,7 @@ TEST_F(OwnFolderProgramTest, WithoutADisplayTheWindowIsRefusedAndThePortLeftAlon
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString() + (c.emptyVariables ? " (empty)" : ""));
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QLatin1String(name));
+        QProcessEnvironment env = HeadlessEnvironment();
         if (c.emptyVariables) {
             env.insert(QStringLiteral("DISPLAY"), QString());
             env.insert(QStringLiteral("WAYLAND_DISPLAY"), QString());
@@ -249,9 +246,7 @@ TEST_F(OwnFolderProgramTest, AnExplicitPlatformStartsWithoutADisplay)
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         simulator.clearReceivedRequests();
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QLatin1String(name));
+        QProcessEnvironment env = HeadlessEnvironment();
         if (c.platformVariable)
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(c.platformVariable));
         process.setProcessEnvironment(env);

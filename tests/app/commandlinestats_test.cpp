@@ -3,6 +3,7 @@
 // record window's for the same span, and the real program without a display.
 #include "commandline.h"
 #include "commandlinestats.h"
+#include "headlessenvironment.h"
 #include "recordblock.h"
 #include "recordcontrol.h"
 #include "recordfile.h"
@@ -269,9 +270,7 @@ TEST(StatisticsProgramTest, AnswersWithoutADisplayOrAPort)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QLatin1String(name));
+        QProcessEnvironment env = HeadlessEnvironment();
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(QPA3600_BINARY), c.arguments);
         ASSERT_TRUE(process.waitForFinished(60000));

@@ -1,6 +1,7 @@
 // The commands that read a snapshot or a record file refuse bytes that are
 // none, with exit code 1 and the reason on standard error, and take the
 // files this program writes from the simulated instrument's measurements.
+#include "headlessenvironment.h"
 #include "load.h"
 #include "measurementbuilder.h"
 #include "recordsettings.h"
@@ -111,9 +112,7 @@ TEST(FileCheckProgramTest, CommandsRefuseWhatIsNoSnapshotOrRecording)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QLatin1String(name));
+        QProcessEnvironment env = HeadlessEnvironment();
         env.insert(QStringLiteral("HOME"), dir.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath("config"));
         process.setProcessEnvironment(env);

@@ -1,4 +1,5 @@
 #include "fullprogram.h"
+#include "headlessenvironment.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,9 +52,7 @@ struct ProgramRun {
 ProgramRun runProgram(const QString& program, const QStringList& arguments)
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(name));
+    QProcessEnvironment env = HeadlessEnvironment();
     process.setProcessEnvironment(env);
     process.start(program, arguments);
     ProgramRun run;

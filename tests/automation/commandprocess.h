@@ -1,5 +1,6 @@
 #pragma once
 
+#include "headlessenvironment.h"
 #include "programrig.h"
 #include "simulatedinstrument.h"
 
@@ -51,9 +52,7 @@ protected:
     std::unique_ptr<QProcess> start(const QStringList& words)
     {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QLatin1String(name));
+        QProcessEnvironment env = HeadlessEnvironment();
         process->setProcessEnvironment(env);
         process->start(binary, QStringList{command_} + words);
         EXPECT_TRUE(process->waitForStarted(kWaitMs));

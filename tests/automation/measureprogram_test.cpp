@@ -1,4 +1,5 @@
 #include "eventwait.h"
+#include "headlessenvironment.h"
 #include "measurementrecord.h"
 #include "measurements.h"
 #include "programrig.h"
@@ -78,9 +79,7 @@ protected:
     std::unique_ptr<QProcess> start(const QStringList& words)
     {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QLatin1String(name));
+        QProcessEnvironment env = HeadlessEnvironment();
         if (!otherUser.isEmpty()) {
             env.remove(QStringLiteral("LSAN_OPTIONS")); // its file may be out of the user's reach
             env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));

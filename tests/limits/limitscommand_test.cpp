@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "headlessenvironment.h"
 #include "limitscommand.h"
 #include "measurements.h"
 #include "snapshotfile.h"
@@ -243,9 +244,7 @@ TEST(LimitsCommandProgram, AnswersWithoutADisplayOrAPort)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QLatin1String(name));
+        QProcessEnvironment env = HeadlessEnvironment();
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(QPA3600_BINARY), c.arguments);
         ASSERT_TRUE(process.waitForFinished(60000));

@@ -1,6 +1,7 @@
 // qpa3600 --report-pdf: the program run as a separate process, without a
 // display, writing the reports of files.
 #include "commandlinereport.h"
+#include "headlessenvironment.h"
 #include "pageframe.h"
 #include "pdftext.h"
 #include "ptypair.h"
@@ -93,10 +94,7 @@ protected:
     ProgramRun run(const QStringList& arguments)
     {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QProcessEnvironment env = HeadlessEnvironment();
         process.setProcessEnvironment(env);
         process.start(program, arguments);
         EXPECT_TRUE(process.waitForFinished(60000));

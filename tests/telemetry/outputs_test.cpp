@@ -1,5 +1,6 @@
 #include "brokerrig.h"
 #include "eventwait.h"
+#include "headlessenvironment.h"
 #include "ser2net.h"
 #include "simulatedinstrument.h"
 
@@ -61,9 +62,7 @@ protected:
     static std::unique_ptr<QProcess> start(const QStringList& words)
     {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QLatin1String(name));
+        QProcessEnvironment env = HeadlessEnvironment();
         process->setProcessEnvironment(env);
         process->start(QStringLiteral(QPA3600_BINARY), words);
         EXPECT_TRUE(process->waitForStarted(kWaitMs));

@@ -1,5 +1,6 @@
 #include "brokerrig.h"
 #include "eventwait.h"
+#include "headlessenvironment.h"
 #include "measurementrecord.h"
 #include "measurements.h"
 #include "mqttpublisher.h"
@@ -345,9 +346,7 @@ protected:
                                     const QString& command = QStringLiteral("measure"))
     {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QLatin1String(name));
+        QProcessEnvironment env = HeadlessEnvironment();
         // The link comes from the options: the settings file is only read.
         process->setProcessEnvironment(env);
         process->start(QStringLiteral(QPA3600_BINARY),
